@@ -1,0 +1,33 @@
+#include "frame_sizes.h"
+
+namespace varnock {
+
+uint32_t FrameSize(int32_t protocol, int32_t cols, int32_t rows)
+{
+    const uint32_t m = static_cast<uint32_t>(cols);
+    const uint32_t n = static_cast<uint32_t>(rows);
+    return protocol == kProtocolCustom ? (m + 1u) * n : m * n;
+}
+
+uint32_t RowSize(int32_t cols)
+{
+    return static_cast<uint32_t>(cols);
+}
+
+uint32_t AutoClearPoint(uint32_t frameSize)
+{
+    return frameSize * 2u;
+}
+
+std::optional<uint32_t> ReceiveThreshold(int32_t protocol, int32_t cols, int32_t rows)
+{
+    const uint32_t m = static_cast<uint32_t>(cols);
+    const uint32_t n = static_cast<uint32_t>(rows);
+    if (protocol == kProtocolCustom)
+        return n * (m + 2u);
+    if (protocol == kProtocolDefault)
+        return n * m;
+    return std::nullopt;
+}
+
+}  // namespace varnock

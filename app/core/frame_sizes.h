@@ -1,0 +1,28 @@
+#pragma once
+// Sizes derived from the frame settings M (cols), N (rows) and the protocol.
+// All products wrap modulo 2^32 like the 32-bit originals they stand for, and
+// every comparison with the received count is made on these unsigned values,
+// so a negative setting reads as a very large size.
+#include <cstdint>
+#include <optional>
+
+namespace varnock {
+
+constexpr int32_t kProtocolDefault = 0;  // rows follow one another
+constexpr int32_t kProtocolCustom = 1;   // each row starts with the flag byte
+
+// Bytes of one frame as the status line and the automatic clear count them:
+// (M + 1) x N in the custom protocol, M x N otherwise.
+uint32_t FrameSize(int32_t protocol, int32_t cols, int32_t rows);
+
+// Bytes of one row: the least the show command wants before it draws.
+uint32_t RowSize(int32_t cols);
+
+// Count at which the timer empties the buffer: twice the frame size.
+uint32_t AutoClearPoint(uint32_t frameSize);
+
+// Count at which the receiver raises the draw request: N x (M + 2) in the
+// custom protocol, N x M in the default one, none for any other protocol.
+std::optional<uint32_t> ReceiveThreshold(int32_t protocol, int32_t cols, int32_t rows);
+
+}  // namespace varnock
