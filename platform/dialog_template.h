@@ -1,0 +1,54 @@
+#pragma once
+// A dialog described as data: the controls in template order (which is also
+// the tab order and decides the radio groups), with rectangles in dialog units.
+#include <vector>
+
+namespace platform {
+
+enum class ControlKind {
+    PushButton,
+    StaticText,     // left-aligned unless styled AlignCentre
+    GroupBox,
+    Edit,           // single line, bordered, scrolls horizontally
+    DropDownList,   // unsorted, no typing
+    RadioButton,    // automatic
+    BlackFrame,     // the picture area
+    Bitmap,         // sized by its bitmap, not by its rectangle
+    SerialControl,  // site of the serial control; draws nothing
+};
+
+enum ControlStyle : unsigned {
+    StyleNone = 0,
+    StyleGroup = 1u << 0,
+    StyleTabStop = 1u << 1,
+    StyleDisabled = 1u << 2,
+    StyleAlignCentre = 1u << 3,
+};
+
+struct ControlTemplate {
+    int id;              // -1 for the unnamed statics
+    const char* symbol;  // becomes the widget's objectName
+    ControlKind kind;
+    const char* text;    // UTF-8; for Bitmap controls, unused
+    int x, y, width, height;  // dialog units
+    unsigned style;
+    int bitmapId = 0;    // Bitmap controls: the image resource shown first
+};
+
+// Entries a list control receives while the dialog initialises.
+struct ListInitData {
+    int id;
+    std::vector<const char*> entries;
+};
+
+struct DialogTemplate {
+    int width, height;  // dialog units
+    const char* caption;
+    const char* fontFamily;
+    const char* fallbackFontFamily;
+    int fontPointSize;
+    std::vector<ControlTemplate> controls;
+    std::vector<ListInitData> initData;
+};
+
+}  // namespace platform

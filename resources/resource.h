@@ -1,0 +1,37 @@
+#pragma once
+// Identifiers of the main window's template, its controls and its images.
+
+#define IDD_MAIN 102
+#define IDR_MAINFRAME 128
+#define IDB_LED_OFF 131
+#define IDB_LED_ON 132
+
+#define IDC_STATIC (-1)
+#define IDC_BTN_OPEN_SAVED 1001
+#define IDC_BTN_SAVE_IMAGE 1002
+#define IDC_MSCOMM 1003
+#define IDC_STATUS 1005
+#define IDC_BTN_CLEAR 1006
+#define IDC_BTN_SHOW 1007
+#define IDC_BTN_STOP 1008
+#define IDC_GRP_PIXELS 1011
+#define IDC_GRP_TYPE 1012
+#define IDC_RADIO_GRAY 1013
+#define IDC_RADIO_RGGB 1014
+#define IDC_EDIT_COLS 1015
+#define IDC_EDIT_ROWS 1016
+#define IDC_COMBO_PORT 1017
+#define IDC_PORT_LABEL 1018
+#define IDC_COMBO_BAUD 1019
+#define IDC_BTN_PORT 1020
+#define IDC_GRP_PROTOCOL 1021
+#define IDC_EDIT_LINE_FLAG 1022
+#define IDC_BTN_CONFIRM 1024
+#define IDC_RADIO_DEFAULT 1025
+#define IDC_RADIO_CUSTOM 1026
+#define IDC_PORT_STATUS 1027
+#define IDC_PORT_LED 1028
+#define IDC_PICTURE 1029
+#define IDC_HINT 1031
+
+#define ID_TIMER_STATUS 1
