@@ -33,6 +33,7 @@ struct ControlTemplate {
     int x, y, width, height;  // dialog units
     unsigned style;
     int bitmapId = 0;    // Bitmap controls: the image resource shown first
+    const char* accessibleName = nullptr;  // edits and lists: the label or group naming them
 };
 
 // Entries a list control receives while the dialog initialises.
