@@ -1,0 +1,19 @@
+#include "int32_text.h"
+
+namespace platform {
+
+std::optional<int> parseInt32(QStringView text)
+{
+    const QStringView trimmed = text.trimmed();
+    // toInt() also takes a leading '+'; it refuses inner blanks, other bases
+    // and overflow, which is what an integer edit should do.
+    if (trimmed.isEmpty())
+        return std::nullopt;
+    bool ok = false;
+    const int value = trimmed.toInt(&ok, 10);
+    if (!ok)
+        return std::nullopt;
+    return value;
+}
+
+}  // namespace platform
