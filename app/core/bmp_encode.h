@@ -1,0 +1,23 @@
+#pragma once
+// Turns RGB32 pixels into the bytes of an uncompressed BMP file at 1, 4, 8, 24
+// or 32 bits per pixel. Below 24 bits each pixel becomes the nearest entry of
+// the colour table in bmp_palette.h.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace varnock {
+
+struct BmpEncoding {
+    bool ok = false;
+    std::vector<uint8_t> bytes;  // the whole file, exactly bfSize bytes, when ok
+    std::string error;           // UTF-8 text for the user, when not ok
+};
+
+// pixels: width x height values 0xAARRGGBB (alpha ignored), rows top first,
+// stride values from one row to the next (at least width).
+BmpEncoding EncodeBmp(const uint32_t* pixels, int32_t width, int32_t height, size_t stride,
+                      uint16_t bitCount);
+
+}  // namespace varnock

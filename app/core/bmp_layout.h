@@ -1,0 +1,39 @@
+#pragma once
+// Sizes and header of an uncompressed BMP file: a 14-byte file header, a
+// 40-byte info header, the colour table (P bytes) and the pixel rows (S bytes).
+#include <array>
+#include <cstdint>
+#include <optional>
+
+namespace varnock {
+
+constexpr uint32_t kBmpHeaderBytes = 54;
+
+// Bits per pixel of the file for display depth D: <=1 -> 1, <=4 -> 4, <=8 -> 8,
+// <=24 -> 24, above that D itself cut to the 16-bit field it is stored in.
+uint16_t BitCountForDepth(int32_t depth);
+
+// Colour-table bytes P: 4 x 2^B up to 8 bits, none above.
+uint32_t ColourTableBytes(uint16_t bitCount);
+
+struct BmpLayout {
+    int32_t width = 0;
+    int32_t height = 0;
+    uint16_t bitCount = 0;
+    uint32_t paletteBytes = 0;  // P
+    uint32_t rowBytes = 0;      // R = ((w x B + 31) / 32) x 4
+    uint32_t pixelBytes = 0;    // S = R x h
+
+    uint32_t offBits() const { return kBmpHeaderBytes + paletteBytes; }
+    uint32_t fileSize() const { return kBmpHeaderBytes + paletteBytes + pixelBytes; }
+};
+
+// The layout of a w x h file at B bits; none when w or h is not positive or the
+// file would not fit the 32-bit size field.
+std::optional<BmpLayout> MakeBmpLayout(int32_t width, int32_t height, uint16_t bitCount);
+
+// The 54 header bytes, little-endian: "BM", bfSize, two reserved words,
+// bfOffBits; then the info header (40, w, h, 1 plane, B, BI_RGB, six zeros).
+std::array<uint8_t, kBmpHeaderBytes> BmpHeader(const BmpLayout& layout);
+
+}  // namespace varnock
