@@ -23,6 +23,8 @@ QString QtPrompter::chooseOpenFile(QWidget* parent, const OpenFileRequest& reque
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setNameFilters(request.filters);
+    // Windows matches "*.BMP" against "x.bmp" too; keep that meaning here.
+    dialog.setFilter(dialog.filter() & ~QDir::CaseSensitive);
     if (!request.initialName.isEmpty())
         dialog.selectFile(request.initialName);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())

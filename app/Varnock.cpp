@@ -1,0 +1,14 @@
+#include "Varnock.h"
+
+#include "VarnockDlg.h"
+
+CVarnockApp theApp;
+
+bool CVarnockApp::InitInstance()
+{
+    CVarnockDlg dlg;
+    m_pMainWnd = &dlg;
+    dlg.DoModal();
+    m_pMainWnd = nullptr;
+    return false;
+}

@@ -1,0 +1,177 @@
+// Construction, data exchange, routing and the one-time initialisation.
+#include "VarnockDlg.h"
+
+#include "app_icon.h"
+#include "lamp_bitmaps.h"
+#include "picture_surface.h"
+#include "resource.h"
+#include "template102.h"
+
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimerEvent>
+
+CVarnockDlg::CVarnockDlg(QWidget* pParent)
+    : platform::TemplateDialog(Template102(), LoadBitmapResource, pParent)
+    , m_hIcon(LoadAppIcon())
+{
+    m_vecLockIds = {IDC_RADIO_GRAY, IDC_RADIO_RGGB, IDC_EDIT_COLS, IDC_EDIT_ROWS,
+                    IDC_RADIO_DEFAULT, IDC_RADIO_CUSTOM, IDC_EDIT_LINE_FLAG};
+    RouteMessages();
+}
+
+int CVarnockDlg::DoModal()
+{
+    return exec();
+}
+
+bool CVarnockDlg::UpdateData(bool bSaveAndValidate, platform::DataExchange::Prompt prompt)
+{
+    platform::DataExchange dx(*this, bSaveAndValidate, prompt);
+    DoDataExchange(&dx);
+    return !dx.failed();
+}
+
+void CVarnockDlg::DoDataExchange(platform::DataExchange* pDX)
+{
+    pDX->control(IDC_PICTURE, m_ctrlPicture);
+    pDX->control(IDC_PORT_LED, m_ctrlLed);
+    pDX->control(IDC_COMBO_BAUD, m_ctrlBaud);
+    pDX->control(IDC_COMBO_PORT, m_ctrlPort);
+    pDX->control(IDC_STATUS, m_ctrlStatus);
+    // The serial control is a member object; its site in the template draws nothing.
+    pDX->radio(IDC_RADIO_GRAY, m_nImageType);
+    pDX->radio(IDC_RADIO_DEFAULT, m_nProtocol);
+    pDX->text(IDC_EDIT_COLS, m_nCols);
+    pDX->text(IDC_EDIT_ROWS, m_nRows);
+    pDX->text(IDC_EDIT_LINE_FLAG, m_nLineFlag);
+}
+
+void CVarnockDlg::RouteMessages()
+{
+    auto clicked = [this](int nId, void (CVarnockDlg::*pHandler)()) {
+        connect(itemAs<QAbstractButton>(nId), &QAbstractButton::clicked, this, pHandler);
+    };
+    auto selchange = [this](int nId, void (CVarnockDlg::*pHandler)()) {
+        connect(itemAs<QComboBox>(nId), &QComboBox::activated, this, pHandler);
+    };
+    // Paint, drag icon, close and timer arrive as events (below).
+    clicked(IDC_BTN_SAVE_IMAGE, &CVarnockDlg::OnBtnSaveImage);
+    clicked(IDC_BTN_CLEAR, &CVarnockDlg::OnBtnClear);
+    clicked(IDC_BTN_SHOW, &CVarnockDlg::OnBtnShow);
+    clicked(IDC_BTN_STOP, &CVarnockDlg::OnBtnStop);
+    clicked(IDC_BTN_PORT, &CVarnockDlg::OnBtnPort);
+    selchange(IDC_COMBO_BAUD, &CVarnockDlg::OnSelchangeComboBaud);
+    selchange(IDC_COMBO_PORT, &CVarnockDlg::OnSelchangeComboPort);
+    clicked(IDC_RADIO_CUSTOM, &CVarnockDlg::OnRadioCustom);
+    clicked(IDC_RADIO_DEFAULT, &CVarnockDlg::OnRadioDefault);
+    clicked(IDC_BTN_CONFIRM, &CVarnockDlg::OnBtnConfirm);
+    clicked(IDC_BTN_OPEN_SAVED, &CVarnockDlg::OnBtnOpenSaved);
+    connect(&m_ctrlComm, &CMSComm::OnComm, this, &CVarnockDlg::OnOnCommMscomm);
+}
+
+void CVarnockDlg::showEvent(QShowEvent* event)
+{
+    // The first show stands for the dialog's creation: initialise before it is seen.
+    if (!m_bInitialised) {
+        m_bInitialised = 1;
+        OnInitDialog();
+    }
+    platform::TemplateDialog::showEvent(event);
+}
+
+bool CVarnockDlg::OnInitDialog()
+{
+    UpdateData(false);
+    setWindowIcon(m_hIcon);
+    if (!EnumeratePorts())
+        return false;
+    if (!FillBaudRates())
+        return false;
+    if (!InitControls())
+        return false;
+    m_nTimerId = startTimer(500);
+    return true;
+}
+
+bool CVarnockDlg::InitControls()
+{
+    m_nRxCount = 0;
+    m_ctrlStatus->setText(QStringLiteral("目前状态:未设置数据协议、未连接打开串口"));
+    setItemText(IDC_PORT_STATUS, QStringLiteral("串口状态：串口未打开!"));
+    item(IDC_RADIO_RGGB)->setEnabled(false);
+    m_pPictureWnd = item(IDC_PICTURE);
+
+    // The outer rectangle, frame included, in the dialog's client coordinates.
+    const QRect rect = QRect(m_pPictureWnd->mapTo(this, QPoint(0, 0)), m_pPictureWnd->size()).normalized();
+    m_nPicHeight = rect.height();
+    m_nPicWidth = rect.width();
+    m_nPicTop = rect.top();
+    m_nPicLeft = rect.left();
+
+    setWindowTitle(QStringLiteral(" Lumera(V1.1)"));
+    return true;
+}
+
+QIcon CVarnockDlg::OnQueryDragIcon() const
+{
+    return m_hIcon;
+}
+
+void CVarnockDlg::OnClose()
+{
+    reject();
+}
+
+void CVarnockDlg::paintEvent(QPaintEvent*)
+{
+    OnPaint();
+}
+
+void CVarnockDlg::closeEvent(QCloseEvent* event)
+{
+    OnClose();
+    event->accept();
+}
+
+void CVarnockDlg::timerEvent(QTimerEvent* event)
+{
+    if (event->timerId() == m_nTimerId)
+        OnTimer(ID_TIMER_STATUS);
+}
+
+void CVarnockDlg::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter) {
+        platform::TemplateDialog::keyPressEvent(event);  // Esc cancels
+        return;
+    }
+    // Enter presses a push button that has the focus; anywhere else it is OK:
+    // the fields must hold valid values before the dialog ends.
+    if (auto* button = qobject_cast<QPushButton*>(focusWidget())) {
+        button->click();
+        return;
+    }
+    if (UpdateData(true))
+        accept();
+}
+
+void CVarnockDlg::Invalidate()
+{
+    if (m_ctrlPicture)
+        m_ctrlPicture->erase();
+    update();
+}
+
+void CVarnockDlg::MessageBox(const QString& strText, const QString& strCaption)
+{
+    platform::prompter().showMessage(this, strText, strCaption);
+}
+
+void CVarnockDlg::ShowLed(int nBitmapId)
+{
+    setBitmap(IDC_PORT_LED, LoadBitmapResource(nBitmapId));
+}

@@ -1,0 +1,83 @@
+// Show, stop, clear and the paint that serves their requests.
+#include "VarnockDlg.h"
+
+#include "frame_sizes.h"
+#include "picture_surface.h"
+#include "rasteriser.h"
+#include "rgb32_sink.h"
+
+#include <QLabel>
+#include <QPainter>
+#include <QStyle>
+
+void CVarnockDlg::OnBtnShow()
+{
+    const QString strCaption = QStringLiteral("操作错误");
+    if (!m_bPortOpen && !m_bSettingsConfirmed) {
+        MessageBox(QStringLiteral("请先确认数据相关设置并打开串口通信!"), strCaption);
+        return;
+    }
+    if (!m_bPortOpen) {
+        MessageBox(QStringLiteral("请先打开串口通信!"), strCaption);
+        return;
+    }
+    if (!m_bSettingsConfirmed) {
+        MessageBox(QStringLiteral("请先确认数据相关设置!"), strCaption);
+        return;
+    }
+    UpdateData(true);
+    if (m_nRxCount < varnock::RowSize(m_nCols)) {
+        MessageBox(QStringLiteral("尚未接收到一行图像数据!"), QStringLiteral("无法显示"));
+        return;
+    }
+    m_bImageShown = 0;
+    m_bFrameReady = 1;
+    Invalidate();
+}
+
+void CVarnockDlg::OnBtnStop()
+{
+    m_bFrameReady = 0;
+}
+
+void CVarnockDlg::OnBtnClear()
+{
+    m_nRxCount = 0;
+    const uint32_t nFrameSize = varnock::FrameSize(m_nProtocol, m_nCols, m_nRows);
+    m_vecRxData.clear();
+    m_vecRxData.shrink_to_fit();
+    m_ctrlStatus->setText(QStringLiteral("已接收0byte，一幅图像共有%1byte")
+                              .arg(static_cast<int32_t>(nFrameSize)));
+    m_bFrameReady = 0;
+    m_bShowFile = 0;
+    Invalidate();
+}
+
+void CVarnockDlg::OnPaint()
+{
+    QPainter dc(this);
+    if (isMinimized()) {
+        dc.fillRect(rect(), palette().window());
+        const int cxIcon = style()->pixelMetric(QStyle::PM_LargeIconSize);
+        const int cyIcon = cxIcon;
+        const int x = (width() - cxIcon + 1) / 2;
+        const int y = (height() - cyIcon + 1) / 2;
+        m_hIcon.paint(&dc, x, y, cxIcon, cyIcon);
+        return;
+    }
+    DrawSerialImage(&m_bFrameReady);
+    DrawFileImage(m_bShowFile);
+}
+
+void CVarnockDlg::DrawSerialImage(int* pRequest)
+{
+    if (!*pRequest)
+        return;
+    QImage& surface = m_ctrlPicture->image();
+    varnock::Rgb32Sink sink(reinterpret_cast<uint32_t*>(surface.bits()), surface.width(),
+                            surface.height(), surface.bytesPerLine());
+    const varnock::RasterSettings settings{m_nCols, m_nRows, m_nProtocol, m_nLineFlag,
+                                           m_nPicWidth, m_nPicHeight};
+    varnock::RasterisePass(settings, m_vecRxData, pRequest, m_bImageShown, sink);
+    m_ctrlPicture->update();
+}

@@ -1,0 +1,69 @@
+// Saving the picture area as a BMP snapshot and showing a saved picture.
+#include "VarnockDlg.h"
+
+#include "file_image.h"
+#include "picture_surface.h"
+#include "prompter.h"
+#include "snapshot_writer.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QScreen>
+
+void CVarnockDlg::OnBtnSaveImage()
+{
+    if (!m_bImageShown) {
+        MessageBox(QStringLiteral("串口未收到数据或未显示串口数据图像!"), QStringLiteral("保存串口数据图像失败"));
+        return;
+    }
+    const QString strPath = SnapshotPath(QDateTime::currentDateTime());
+    // The surface holds exactly what the picture area shows.
+    SaveBitmapToFile(m_ctrlPicture->image().copy(0, 0, m_nPicWidth, m_nPicHeight), strPath);
+}
+
+void CVarnockDlg::SaveBitmapToFile(const QImage& bitmap, const QString& strPath)
+{
+    const int nDepth = screen() ? screen()->depth() : 32;
+    const SaveResult result = WriteSnapshot(bitmap, nDepth, strPath);
+    if (!result.ok) {
+        MessageBox(QStringLiteral("保存失败：") + result.error, QStringLiteral("保存串口数据图像失败"));
+        return;
+    }
+    MessageBox(QStringLiteral("保存成功，保存为") + QDir::toNativeSeparators(strPath), QStringLiteral("OK"));
+}
+
+void CVarnockDlg::OnBtnOpenSaved()
+{
+    platform::OpenFileRequest request;
+    request.title = QStringLiteral("File to Read");
+    request.filters = {QStringLiteral("BMP File (*.BMP)"), QStringLiteral("All files (*.*)")};
+    request.initialName = QStringLiteral("*.BMP");
+    const QString strPath = platform::prompter().chooseOpenFile(this, request);
+    if (!strPath.isEmpty()) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        const QString strExt = strPath.right(4);
+        if (strExt != QStringLiteral(".BMP") && strExt != QStringLiteral(".bmp")) {
+            MessageBox(QStringLiteral("图像格式不是BMP"), QStringLiteral("操作错误"));
+            QApplication::restoreOverrideCursor();
+            return;
+        }
+        QApplication::restoreOverrideCursor();
+    }
+    m_bShowFile = 1;
+    m_strImagePath = strPath;  // empty when cancelled: the draw then fails quietly
+    Invalidate();
+}
+
+bool CVarnockDlg::DrawFileImage(int& bShowFile)
+{
+    if (!bShowFile)
+        return true;
+    const QImage image = LoadFileImage(m_strImagePath);
+    bShowFile = 0;
+    if (image.isNull())
+        return false;
+    DrawFitted(m_ctrlPicture->image(), image, m_nPicWidth, m_nPicHeight);
+    m_ctrlPicture->update();
+    return true;
+}

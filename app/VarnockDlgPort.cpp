@@ -1,0 +1,108 @@
+// Port discovery, opening and closing the port, and the receiver.
+#include "VarnockDlg.h"
+
+#include "port_map.h"
+#include "port_probe.h"
+#include "receive_step.h"
+#include "resource.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+
+bool CVarnockDlg::EnumeratePorts()
+{
+    m_ctrlPort->clear();
+    const PortMap portMap;
+    for (int i = 1; i <= 15; ++i) {
+        const QString strDevice = portMap.devicePath(i);
+        if (!strDevice.isEmpty() && probeDevice(strDevice))
+            m_ctrlPort->addItem(QStringLiteral("COM%1").arg(i));
+    }
+    m_ctrlPort->setCurrentIndex(-1);
+    return true;
+}
+
+bool CVarnockDlg::FillBaudRates()
+{
+    for (int nRate : {2400, 9600, 115200, 192000})
+        m_ctrlBaud->addItem(QString::number(nRate));
+    m_ctrlBaud->setCurrentIndex(-1);
+    return true;
+}
+
+void CVarnockDlg::OnSelchangeComboPort()
+{
+    m_bPortChosen = 1;
+}
+
+void CVarnockDlg::OnSelchangeComboBaud()
+{
+    m_bBaudChosen = 1;
+}
+
+void CVarnockDlg::OnBtnPort()
+{
+    UpdateData(true);
+    const QString strCaption = itemText(IDC_BTN_PORT);
+    if (!(m_bPortChosen && m_bBaudChosen)) {
+        MessageBox(QStringLiteral("请通过下拉框选择合适的串口设置!"), QStringLiteral("串口设置错误"));
+        return;
+    }
+    // Any refusal of the serial control ends the action at that step; what
+    // the earlier steps did stays done.
+    try {
+        if (strCaption == QStringLiteral("打开串口")) {
+            if (m_ctrlComm.GetPortOpen())
+                m_ctrlComm.SetPortOpen(false);
+            const QString strPort = m_ctrlPort->currentText();
+            const short nPort = static_cast<short>(strPort.mid(3).toInt());
+            m_ctrlComm.SetCommPort(nPort);
+            try {
+                m_ctrlComm.SetPortOpen(true);
+            } catch (const CommError&) {
+                MessageBox(QStringLiteral("请检查串口是否有效或被占用?"), QStringLiteral("串口打开错误!"));
+                return;
+            }
+            const QString strBaud = m_ctrlBaud->currentText();
+            m_ctrlComm.SetSettings(strBaud + QStringLiteral(",n,8,1 "));
+            m_ctrlComm.SetInputMode(1);
+            m_ctrlComm.SetRThreshold(1);
+            m_ctrlComm.SetInputLen(0);
+            m_ctrlComm.GetInput();  // what waited before the open is not ours
+            setItemText(IDC_BTN_PORT, QStringLiteral("关闭串口"));
+            setItemText(IDC_PORT_STATUS, QStringLiteral("串口状态：串口") + QString::number(nPort)
+                                             + QStringLiteral("已打开,") + QStringLiteral("波特率") + strBaud
+                                             + QStringLiteral("，无校验，8个数据位，1个停止位"));
+            ShowLed(IDB_LED_ON);
+            m_bPortOpen = 1;
+            if (!m_bSettingsConfirmed)
+                m_ctrlStatus->setText(QStringLiteral("目前状态:未设置图象数据协议"));
+        } else if (strCaption == QStringLiteral("关闭串口")) {
+            setItemText(IDC_BTN_PORT, QStringLiteral("打开串口"));
+            m_ctrlComm.GetInput();
+            if (m_ctrlComm.GetPortOpen())
+                m_ctrlComm.SetPortOpen(false);
+            m_bPortOpen = 0;
+            setItemText(IDC_PORT_STATUS, QStringLiteral("串口状态：串口已关闭"));
+            ShowLed(IDB_LED_OFF);
+            m_ctrlStatus->setText(m_bSettingsConfirmed
+                                      ? QStringLiteral("目前状态:未连接打开串口")
+                                      : QStringLiteral("目前状态:未设置数据协议、未连接打开串口"));
+        }
+    } catch (const CommError& error) {
+        MessageBox(QString::fromUtf8(error.what()), QApplication::applicationName());
+    }
+}
+
+void CVarnockDlg::OnOnCommMscomm()
+{
+    const short nEvent = m_ctrlComm.GetCommEvent();
+    // Input takes the waiting bytes away, so it is read for receive events only.
+    const QByteArray input = nEvent == varnock::kCommEventReceive ? m_ctrlComm.GetInput() : QByteArray();
+    const bool bRepaint = varnock::ApplyReceiveEvent(
+        nEvent, reinterpret_cast<const uint8_t*>(input.constData()), static_cast<std::size_t>(input.size()),
+        m_nProtocol, m_nCols, m_nRows, varnock::ReceiverState{m_vecRxData, m_nRxCount, m_bFrameReady});
+    if (bRepaint)
+        Invalidate();
+}

@@ -1,0 +1,48 @@
+// The 500 ms tick: progress on the status line, the rotating hint and the
+// automatic clear at twice a frame.
+#include "VarnockDlg.h"
+
+#include "frame_sizes.h"
+#include "hint_rotation.h"
+#include "resource.h"
+
+#include <QLabel>
+
+namespace {
+
+// Kept for the whole run; clearing data or reopening the port does not reset them.
+uint8_t s_nHintTick = 0;
+uint8_t s_nHintPhase = 0;
+
+}  // namespace
+
+void CVarnockDlg::OnTimer(unsigned)
+{
+    // A field being retyped must not raise a prompt every half second.
+    UpdateData(true, platform::DataExchange::Prompt::Silent);
+    const uint32_t nFrameSize = varnock::FrameSize(m_nProtocol, m_nCols, m_nRows);
+
+    if (m_bPortOpen && m_bSettingsConfirmed) {
+        m_ctrlStatus->setText(QStringLiteral("已接收%1byte，一幅图像共有%2byte")
+                                  .arg(static_cast<int32_t>(m_nRxCount))
+                                  .arg(static_cast<int32_t>(nFrameSize)));
+    }
+
+    const bool bBlank = varnock::AdvanceHintRotation(s_nHintTick, s_nHintPhase);
+    const QString strLimit = QStringLiteral("M不要超过%1,N不要超过%2").arg(m_nPicWidth).arg(m_nPicHeight);
+    QString strHint;
+    switch (varnock::ChooseHint(bBlank, m_nRxCount, nFrameSize)) {
+    case varnock::Hint::Blank:
+        break;
+    case varnock::Hint::Warning:
+        strHint = QStringLiteral("警告：接收到的数据已超过一幅图像!请清空数据重新开始,否则程序自动清空数据");
+        break;
+    case varnock::Hint::Note:
+        strHint = QStringLiteral("说明：相素M*N表示列数是M,行数是N,其中") + strLimit;
+        break;
+    }
+    setItemText(IDC_HINT, strHint);
+
+    if (m_nRxCount >= varnock::AutoClearPoint(nFrameSize))
+        OnBtnClear();
+}

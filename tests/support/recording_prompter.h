@@ -1,0 +1,33 @@
+#pragma once
+// A prompter that answers at once and remembers what it was asked, so tests
+// can check every box's text and caption. Installed for its own lifetime.
+#include "prompter.h"
+
+#include <QList>
+#include <QStringList>
+
+#include <functional>
+
+struct RecordedMessage {
+    QString text;
+    QString caption;
+};
+
+class RecordingPrompter : public platform::Prompter {
+public:
+    RecordingPrompter();
+    ~RecordingPrompter() override;
+
+    void showMessage(QWidget* parent, const QString& text, const QString& caption) override;
+    QString chooseOpenFile(QWidget* parent, const platform::OpenFileRequest& request) override;
+
+    QList<RecordedMessage> messages;
+    QList<platform::OpenFileRequest> fileRequests;
+    // Answers for the file chooser, used in order; empty means cancelled.
+    QStringList fileAnswers;
+    // Runs while a box is "open", as the nested loop of a real box would let
+    // other events run in the middle of a handler.
+    std::function<void()> whileOpen;
+
+    QString lastText() const { return messages.isEmpty() ? QString() : messages.last().text; }
+};
