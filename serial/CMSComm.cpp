@@ -1,0 +1,198 @@
+#include "CMSComm.h"
+
+#include "port_map.h"
+
+#include <poll.h>
+
+namespace {
+
+CommError commError(const QString& text)
+{
+    return CommError(text.toStdString());
+}
+
+// Sets a flag for the length of a scope.
+class FlagScope {
+public:
+    explicit FlagScope(bool& flag) : m_flag(flag), m_old(flag) { m_flag = true; }
+    ~FlagScope() { m_flag = m_old; }
+    FlagScope(const FlagScope&) = delete;
+    FlagScope& operator=(const FlagScope&) = delete;
+
+private:
+    bool& m_flag;
+    bool m_old;
+};
+
+}  // namespace
+
+CMSComm::CMSComm(QObject* parent) : QObject(parent), m_pPort(new QSerialPort(this))
+{
+    connect(m_pPort, &QSerialPort::readyRead, this, &CMSComm::OnReadyRead);
+    connect(m_pPort, &QSerialPort::errorOccurred, this, &CMSComm::OnPortError);
+}
+
+CMSComm::~CMSComm() = default;
+
+void CMSComm::SetCommPort(short nPort)
+{
+    m_nCommPort = nPort;
+}
+
+short CMSComm::GetCommPort() const
+{
+    return m_nCommPort;
+}
+
+bool CMSComm::GetPortOpen() const
+{
+    return m_pPort->isOpen();
+}
+
+void CMSComm::SetPortOpen(bool bOpen)
+{
+    if (!bOpen) {
+        m_pPort->close();
+        return;
+    }
+    if (m_pPort->isOpen())
+        throw commError(QStringLiteral("COM%1 is already open").arg(m_nCommPort));
+    const QString path = PortMap().devicePath(m_nCommPort);
+    if (path.isEmpty())
+        throw commError(QStringLiteral("COM%1: no such device").arg(m_nCommPort));
+
+    FlagScope configuring(m_bConfiguring);
+    m_pPort->clearError();
+    m_pPort->setPortName(path);
+    // Settings given while closed are applied by the open itself; an open
+    // that fails releases the device and its lock again.
+    const QString refused = ApplySettings(m_settings);
+    if (!refused.isEmpty())
+        throw commError(QStringLiteral("%1: %2").arg(path, refused));
+    if (!m_pPort->open(QIODevice::ReadWrite)) {
+        const QString text = m_pPort->errorString();
+        m_pPort->close();
+        m_pPort->clearError();
+        throw commError(QStringLiteral("%1: %2").arg(path, text));
+    }
+    // USB adapters that wait for DTR start sending now; a pseudo-terminal
+    // has no such line and refuses, which is harmless.
+    m_pPort->setDataTerminalReady(true);
+    m_pPort->clearError();
+}
+
+void CMSComm::SetSettings(const QString& strSettings)
+{
+    const std::optional<CommSettings> settings = CommSettings::parse(strSettings);
+    if (!settings)
+        throw commError(QStringLiteral("Invalid settings \"%1\"").arg(strSettings));
+    if (!m_pPort->isOpen()) {
+        m_settings = *settings;
+        return;
+    }
+    FlagScope configuring(m_bConfiguring);
+    const QString refused = ApplySettings(*settings);
+    if (!refused.isEmpty()) {
+        ApplySettings(m_settings);
+        m_pPort->clearError();
+        throw commError(QStringLiteral("Settings \"%1\" refused: %2").arg(settings->toString(), refused));
+    }
+    m_settings = *settings;
+}
+
+QString CMSComm::GetSettings() const
+{
+    return m_settings.toString();
+}
+
+void CMSComm::SetInputMode(long nMode)
+{
+    m_nInputMode = nMode;
+}
+
+void CMSComm::SetRThreshold(short nThreshold)
+{
+    m_nRThreshold = nThreshold;
+}
+
+void CMSComm::SetInputLen(short nLen)
+{
+    m_nInputLen = nLen;
+}
+
+QByteArray CMSComm::GetInput()
+{
+    if (!m_pPort->isOpen())
+        return {};
+    {
+        // Take in what the device holds but the event loop has not read yet,
+        // so that a read right after the open really empties the line.
+        FlagScope reading(m_bReading);
+        m_pPort->waitForReadyRead(0);
+    }
+    if (m_pPort->error() == QSerialPort::TimeoutError)
+        m_pPort->clearError();
+    return m_nInputLen > 0 ? m_pPort->read(m_nInputLen) : m_pPort->readAll();
+}
+
+short CMSComm::GetCommEvent() const
+{
+    return m_nCommEvent;
+}
+
+void CMSComm::OnReadyRead()
+{
+    if (m_bReading || m_nRThreshold <= 0 || m_pPort->bytesAvailable() < m_nRThreshold)
+        return;
+    m_nCommEvent = kEventReceive;
+    emit OnComm();
+}
+
+void CMSComm::OnPortError(QSerialPort::SerialPortError error)
+{
+    if (m_bConfiguring || m_bLosing || !m_pPort->isOpen())
+        return;
+    // A hung-up terminal reads as "ready" forever and each read fails:
+    // QSerialPort would retry at full speed. The device is gone; close it,
+    // but from the event loop, not from inside QSerialPort's own read.
+    const bool lost = error == QSerialPort::ResourceError || (error == QSerialPort::ReadError && IsHungUp());
+    if (!lost)
+        return;
+    m_bLosing = true;
+    QMetaObject::invokeMethod(this, &CMSComm::OnDeviceLost, Qt::QueuedConnection);
+}
+
+void CMSComm::OnDeviceLost()
+{
+    m_bLosing = false;
+    if (!m_pPort->isOpen())
+        return;  // closed meanwhile: nothing to report
+    m_pPort->close();
+    m_pPort->clearError();
+    m_nCommEvent = kEventDeviceLost;
+    emit OnComm();
+}
+
+QString CMSComm::ApplySettings(const CommSettings& settings)
+{
+    // A UART gives one and a half stop bits only with 5 data bits, where the
+    // two-stop setting means exactly that; termios has no other way to ask.
+    QSerialPort::StopBits stopBits = settings.stopBits;
+    if (stopBits == QSerialPort::OneAndHalfStop) {
+        if (settings.dataBits != QSerialPort::Data5)
+            return QStringLiteral("1.5 stop bits need 5 data bits");
+        stopBits = QSerialPort::TwoStop;
+    }
+    // Every setter runs, so that the port holds all of them afterwards.
+    bool ok = m_pPort->setBaudRate(settings.baudRate);
+    ok = m_pPort->setParity(settings.parity) && ok;
+    ok = m_pPort->setDataBits(settings.dataBits) && ok;
+    ok = m_pPort->setStopBits(stopBits) && ok;
+    return ok ? QString() : m_pPort->errorString();
+}
+
+bool CMSComm::IsHungUp() const
+{
+    pollfd pfd{static_cast<int>(m_pPort->handle()), 0, 0};
+    return ::poll(&pfd, 1, 0) > 0 && (pfd.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+}

@@ -1,0 +1,75 @@
+#pragma once
+// The serial control the dialog drives: a port number, an open flag, a
+// settings text, receive properties and one event, OnComm, raised on the GUI
+// thread. The device comes from the port map; the work is QSerialPort's.
+#include "comm_settings.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QSerialPort>
+#include <QString>
+
+#include <stdexcept>
+
+// A refused property access; what() is the text for the user.
+class CommError : public std::runtime_error {
+public:
+    using runtime_error::runtime_error;
+};
+
+class CMSComm : public QObject {
+    Q_OBJECT
+public:
+    static constexpr short kEventReceive = 2;     // bytes wait
+    static constexpr short kEventDeviceLost = 5;  // the line dropped: the device went away
+
+    explicit CMSComm(QObject* parent = nullptr);
+    ~CMSComm() override;
+
+    // The port the next open uses: COMn of the port map.
+    void SetCommPort(short nPort);
+    short GetCommPort() const;
+
+    bool GetPortOpen() const;
+    // true opens the device of CommPort; a missing, busy or forbidden device
+    // throws CommError with the device's error text and leaves the port
+    // closed. false closes.
+    void SetPortOpen(bool bOpen);
+
+    // "baud,parity,data,stop"; anything else throws CommError. Applied at once
+    // when open, else at the next open; what the device refuses throws then
+    // (1.5 stop bits need 5 data bits).
+    void SetSettings(const QString& strSettings);
+    QString GetSettings() const;
+
+    void SetInputMode(long nMode);        // bytes either way; kept for the caller
+    void SetRThreshold(short nThreshold); // OnComm(2) once this many bytes wait; 0: never
+    void SetInputLen(short nLen);         // bytes an Input read takes; 0: all
+
+    // The waiting bytes in arrival order, removed; empty on a closed port.
+    QByteArray GetInput();
+
+    // The code of the event being raised.
+    short GetCommEvent() const;
+
+signals:
+    void OnComm();
+
+private:
+    void OnReadyRead();
+    void OnPortError(QSerialPort::SerialPortError error);
+    void OnDeviceLost();
+    QString ApplySettings(const CommSettings& settings);  // the refusal's text, or empty
+    bool IsHungUp() const;
+
+    QSerialPort* m_pPort;
+    short m_nCommPort = 1;
+    CommSettings m_settings;
+    long m_nInputMode = 0;
+    short m_nRThreshold = 0;
+    short m_nInputLen = 0;
+    short m_nCommEvent = 0;
+    bool m_bConfiguring = false;  // errors of our own calls are reported by them
+    bool m_bReading = false;      // Input's own read raises no event
+    bool m_bLosing = false;       // the device is lost; closing is queued
+};

@@ -1,0 +1,48 @@
+#pragma once
+// COM1..COM15, the program's port names, mapped to device files.
+//
+// For n = 1..15: a symbolic link "comN" in portsFolder() names the device of
+// COMn. Each number without such a link takes, in increasing order, the next
+// of the system's serial devices that no link already names. A link whose
+// device is gone keeps its number but lists nothing.
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class PortMap {
+public:
+    using DeviceLister = std::function<QStringList()>;
+
+    static constexpr int kFirstPort = 1;
+    static constexpr int kLastPort = 15;
+
+    // The system's serial devices come from `lister` when given, else from
+    // the process-wide lister (setSystemDeviceLister), else from Qt's
+    // enumeration. The map is read once, here.
+    explicit PortMap(const DeviceLister& lister = {});
+
+    // $XDG_CONFIG_HOME/varnock/ports (~/.config/varnock/ports by default).
+    static QString portsFolder();
+
+    // Replaces Qt's enumeration for every PortMap built without a lister of
+    // its own; an empty function restores it. For tests.
+    static void setSystemDeviceLister(DeviceLister lister);
+
+    // Qt's enumeration of the system's serial devices, as device paths.
+    static QStringList qtSystemDevices();
+
+    // USB and ACM adapters first, then the rest; each group by name with
+    // trailing numbers compared as numbers (ttyS2 before ttyS10).
+    static QStringList ordered(QStringList devices);
+
+    // The device path of COMn, or empty when COMn has none.
+    QString devicePath(int n) const;
+
+    // Every port that has a device, by number.
+    const QMap<int, QString>& ports() const { return m_ports; }
+
+private:
+    QMap<int, QString> m_ports;
+};
