@@ -1,0 +1,171 @@
+// The COMn map: links in the ports folder first, system devices fill the
+// numbers left free, in adapter-first natural order.
+#include "port_map.h"
+#include "port_probe.h"
+#include "pty.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <map>
+
+namespace {
+
+class PortMapTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        QDir(PortMap::portsFolder()).removeRecursively();
+        ASSERT_TRUE(m_devices.isValid());
+        ASSERT_TRUE(QDir().mkpath(PortMap::portsFolder()));
+    }
+    void TearDown() override
+    {
+        QDir(PortMap::portsFolder()).removeRecursively();
+        PortMap::setSystemDeviceLister({});
+    }
+
+    // A file standing in for a device node; returns its canonical path.
+    QString device(const QString& name)
+    {
+        const QString path = m_devices.filePath(name);
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        return QFileInfo(path).canonicalFilePath();
+    }
+    static void link(int n, const QString& target)
+    {
+        ASSERT_TRUE(QFile::link(target, PortMap::portsFolder() + QStringLiteral("/com%1").arg(n)));
+    }
+    static std::map<int, QString> asMap(const PortMap& map)
+    {
+        std::map<int, QString> out;
+        for (auto it = map.ports().cbegin(); it != map.ports().cend(); ++it)
+            out[it.key()] = it.value();
+        return out;
+    }
+
+    QTemporaryDir m_devices;
+};
+
+PortMap::DeviceLister listing(const QStringList& devices)
+{
+    return [devices] { return devices; };
+}
+
+TEST_F(PortMapTest, LinksAloneKeepTheirNumbers)
+{
+    const QString a = device("a"), b = device("b");
+    link(3, a);
+    link(12, b);
+    const PortMap map(listing({}));
+    EXPECT_EQ(asMap(map), (std::map<int, QString>{{3, a}, {12, b}}));
+    EXPECT_EQ(map.devicePath(3), a);
+    EXPECT_TRUE(map.devicePath(1).isEmpty());
+    EXPECT_TRUE(map.devicePath(0).isEmpty());
+    EXPECT_TRUE(map.devicePath(16).isEmpty());
+}
+
+TEST_F(PortMapTest, SystemDevicesAloneFillFromOne)
+{
+    const PortMap map(listing({"/dev/ttyS1", "/dev/ttyS0"}));
+    EXPECT_EQ(asMap(map), (std::map<int, QString>{{1, "/dev/ttyS0"}, {2, "/dev/ttyS1"}}));
+}
+
+TEST_F(PortMapTest, SystemDevicesFillTheNumbersLinksLeaveFree)
+{
+    const QString usb = device("ttyUSB0"), other = device("other");
+    link(1, other);
+    link(3, usb);
+    // ttyUSB0 is named by com3 already; a second name of it is not used twice.
+    const QString alias = m_devices.filePath("alias");
+    ASSERT_TRUE(QFile::link(usb, alias));
+    const PortMap map(listing({"/dev/ttyS4", usb, alias, "/dev/ttyACM0", "/dev/ttyS0"}));
+    EXPECT_EQ(asMap(map), (std::map<int, QString>{
+                              {1, other}, {2, "/dev/ttyACM0"}, {3, usb}, {4, "/dev/ttyS0"}, {5, "/dev/ttyS4"}}));
+}
+
+TEST_F(PortMapTest, ALinkToAMissingDeviceIsNotListedAndKeepsItsNumber)
+{
+    const QString gone = device("gone"), kept = device("kept");
+    link(1, gone);
+    link(2, kept);
+    ASSERT_TRUE(QFile::remove(gone));
+    const PortMap map(listing({"/dev/ttyS0"}));
+    EXPECT_EQ(asMap(map), (std::map<int, QString>{{2, kept}, {3, "/dev/ttyS0"}}));
+}
+
+TEST_F(PortMapTest, OnlyLinksNamedComNCount)
+{
+    const QString a = device("a");
+    ASSERT_TRUE(QFile::link(a, PortMap::portsFolder() + "/com16"));
+    ASSERT_TRUE(QFile::link(a, PortMap::portsFolder() + "/COM2"));
+    QFile plain(PortMap::portsFolder() + "/com4");  // a file, not a link
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    const PortMap map(listing({}));
+    EXPECT_TRUE(map.ports().isEmpty());
+}
+
+TEST_F(PortMapTest, NoMoreThanFifteenPorts)
+{
+    QStringList system;
+    for (int i = 0; i < 20; ++i)
+        system << QStringLiteral("/dev/ttyS%1").arg(i);
+    link(15, device("last"));
+    const PortMap map(listing(system));
+    ASSERT_EQ(map.ports().size(), 15);
+    EXPECT_EQ(map.devicePath(1), "/dev/ttyS0");
+    EXPECT_EQ(map.devicePath(14), "/dev/ttyS13");
+    EXPECT_EQ(map.devicePath(15), QFileInfo(m_devices.filePath("last")).canonicalFilePath());
+}
+
+TEST_F(PortMapTest, AdaptersFirstThenTheRestInNumericOrder)
+{
+    const QStringList shuffled = {"/dev/ttyS10", "/dev/ttyAMA0", "/dev/ttyUSB10", "/dev/ttyS2",
+                                  "/dev/ttyACM1", "/dev/ttyUSB2", "/dev/ttyS", "/dev/rfcomm0"};
+    const QStringList expected = {"/dev/ttyACM1", "/dev/ttyUSB2", "/dev/ttyUSB10", "/dev/rfcomm0",
+                                  "/dev/ttyAMA0", "/dev/ttyS", "/dev/ttyS2", "/dev/ttyS10"};
+    EXPECT_EQ(PortMap::ordered(shuffled), expected);
+    const PortMap map(listing(shuffled));
+    for (int n = 1; n <= expected.size(); ++n)
+        EXPECT_EQ(map.devicePath(n), expected[n - 1]) << "COM" << n;
+}
+
+TEST_F(PortMapTest, TheProcessWideListerServesDefaultMaps)
+{
+    PortMap::setSystemDeviceLister(listing({"/dev/ttyUSB7"}));
+    EXPECT_EQ(PortMap().devicePath(1), "/dev/ttyUSB7");
+    // A lister of the map's own wins.
+    EXPECT_EQ(PortMap(listing({"/dev/ttyS3"})).devicePath(1), "/dev/ttyS3");
+}
+
+TEST_F(PortMapTest, PortsFolderFollowsXdgConfigHome)
+{
+    EXPECT_EQ(PortMap::portsFolder(), qEnvironmentVariable("XDG_CONFIG_HOME") + "/varnock/ports");
+}
+
+int openDescriptors()
+{
+    return static_cast<int>(QDir("/proc/self/fd").entryList(QDir::Files | QDir::System).size());
+}
+
+TEST(PortProbe, OpensWhatExistsAndKeepsNothingOpen)
+{
+    PseudoTerminal pty;
+    ASSERT_TRUE(pty.isValid());
+    const int before = openDescriptors();
+    EXPECT_TRUE(probeDevice(pty.slavePath()));
+    EXPECT_EQ(openDescriptors(), before);
+    EXPECT_FALSE(probeDevice("/dev/no-such-device"));
+    EXPECT_FALSE(probeDevice(QString()));
+    // A terminal whose device side hung up cannot be opened.
+    pty.closeMaster();
+    const int hungUp = openDescriptors();
+    EXPECT_FALSE(probeDevice(pty.slavePath()));
+    EXPECT_EQ(openDescriptors(), hungUp);
+}
+
+}  // namespace

@@ -1,0 +1,146 @@
+#include "pty.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QSocketNotifier>
+#include <QTimer>
+
+#include "port_map.h"
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdlib>
+
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+int32_t ptyLineSpeed(int fd);  // pty_speed.cpp
+
+PseudoTerminal::PseudoTerminal(bool keepSlaveOpen)
+{
+    m_master = posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (m_master < 0)
+        return;
+    char name[128] = {};
+    if (grantpt(m_master) != 0 || unlockpt(m_master) != 0 || ptsname_r(m_master, name, sizeof name) != 0) {
+        closeMaster();
+        return;
+    }
+    m_slavePath = QString::fromLocal8Bit(name);
+    // termios calls on the master act on the slave's settings: a raw line.
+    termios t{};
+    if (tcgetattr(m_master, &t) == 0) {
+        cfmakeraw(&t);
+        tcsetattr(m_master, TCSANOW, &t);
+    }
+    if (keepSlaveOpen)
+        m_slave = ::open(name, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+}
+
+PseudoTerminal::~PseudoTerminal()
+{
+    if (!m_link.isEmpty())
+        QFile::remove(m_link);
+    closeMaster();
+    if (m_slave >= 0)
+        ::close(m_slave);
+}
+
+bool PseudoTerminal::linkAs(int n)
+{
+    const QDir folder(PortMap::portsFolder());
+    if (!folder.mkpath(QStringLiteral(".")))
+        return false;
+    const QString link = folder.filePath(QStringLiteral("com%1").arg(n));
+    QFile::remove(link);
+    if (!QFile::link(m_slavePath, link))
+        return false;
+    if (!m_link.isEmpty() && m_link != link)
+        QFile::remove(m_link);
+    m_link = link;
+    return true;
+}
+
+void PseudoTerminal::write(const QByteArray& bytes)
+{
+    if (m_master < 0)
+        return;
+    m_pending += bytes;
+    flush();
+}
+
+void PseudoTerminal::flush()
+{
+    bool full = false;
+    while (!m_pending.isEmpty()) {
+        const ssize_t n = ::write(m_master, m_pending.constData(), static_cast<size_t>(m_pending.size()));
+        if (n > 0) {
+            m_pending.remove(0, n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        // Full: go on once the reader has made room. Any other failure leaves
+        // the bytes queued, and waitWritten() reports that they never left.
+        full = n < 0 && errno == EAGAIN;
+        break;
+    }
+    if (full && !m_writable) {
+        m_writable = std::make_unique<QSocketNotifier>(m_master, QSocketNotifier::Write);
+        QObject::connect(m_writable.get(), &QSocketNotifier::activated, [this] { flush(); });
+    }
+    if (m_writable)
+        m_writable->setEnabled(full);
+}
+
+bool PseudoTerminal::waitWritten(int timeoutMs)
+{
+    return processEventsUntil([this] { return m_pending.isEmpty(); }, timeoutMs);
+}
+
+int PseudoTerminal::unreadBySlave() const
+{
+    int n = -1;
+    if (m_slave < 0 || ioctl(m_slave, FIONREAD, &n) != 0)
+        return -1;
+    return n;
+}
+
+termios PseudoTerminal::lineAttributes() const
+{
+    termios t{};
+    tcgetattr(m_master, &t);
+    return t;
+}
+
+qint32 PseudoTerminal::lineSpeed() const
+{
+    return m_master < 0 ? -1 : ptyLineSpeed(m_master);
+}
+
+void PseudoTerminal::closeMaster()
+{
+    m_writable.reset();
+    m_pending.clear();
+    if (m_master >= 0)
+        ::close(m_master);
+    m_master = -1;
+}
+
+bool processEventsUntil(const std::function<bool()>& done, int timeoutMs)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    // Wakes the wait below now and then, so that a condition that changes
+    // without any event (a file, a clock) is seen too.
+    QTimer tick;
+    tick.start(5);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    }
+    return true;
+}
