@@ -1,0 +1,26 @@
+#include "snapshot_path.h"
+
+#include "snapshot_name.h"
+
+#include <QDir>
+#include <QStandardPaths>
+
+namespace varnock {
+
+QString SnapshotFolder()
+{
+    const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    return pictures.isEmpty() ? QDir::homePath() : pictures;
+}
+
+QString SnapshotPath(const QString& folder, const QDateTime& when)
+{
+    const QDateTime local = when.toLocalTime();
+    const QDate date = local.date();
+    const QTime time = local.time();
+    const std::string name = SnapshotFileName(date.year(), date.month(), date.day(), time.hour(),
+                                              time.minute(), time.second());
+    return QDir(folder).filePath(QString::fromStdString(name));
+}
+
+}  // namespace varnock

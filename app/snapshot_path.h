@@ -1,0 +1,16 @@
+#pragma once
+// Where snapshots go: the user's pictures folder, under a name made of the
+// date and time of one clock reading.
+#include <QDateTime>
+#include <QString>
+
+namespace varnock {
+
+// The pictures folder (the home folder when the system names none). It may
+// not exist yet; the writer creates it.
+QString SnapshotFolder();
+
+// folder + "/" + "Y-M-D HH时MM分SS秒.bmp" for the local date and time of when.
+QString SnapshotPath(const QString& folder, const QDateTime& when);
+
+}  // namespace varnock
