@@ -1,0 +1,11 @@
+#pragma once
+// Dialog template 102, the main window, as data.
+#include "dialog_template.h"
+
+namespace resources {
+
+// The main window's template: 601 × 419 units, 33 controls in tab order, and
+// the entries list 1017 receives while the dialog initialises.
+const platform::DialogTemplate& Template102();
+
+}  // namespace resources
