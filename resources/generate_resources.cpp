@@ -1,0 +1,41 @@
+// Writes the image files that the Windows build and the .desktop entry use
+// from the functions that draw them: varnock_resgen DIR
+// (DIR is normally resources/; a test checks the committed copies still match).
+#include "app_icon.h"
+#include "lamp_bitmaps.h"
+#include "resource.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QSaveFile>
+#include <QTextStream>
+
+namespace {
+
+bool writeFile(const QString& path, const QByteArray& bytes)
+{
+    QSaveFile file(path);
+    return !bytes.isEmpty() && file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QTextStream err(stderr);
+    if (argc != 2) {
+        err << "usage: varnock_resgen DIR\n";
+        return 2;
+    }
+    const QDir dir(QString::fromLocal8Bit(argv[1]));
+    bool ok = writeFile(dir.filePath("led_off.bmp"), resources::lampBitmapFile(IDB_LED_OFF))
+        && writeFile(dir.filePath("led_on.bmp"), resources::lampBitmapFile(IDB_LED_ON))
+        && writeFile(dir.filePath("varnock.ico"), resources::appIconFile());
+    ok = ok && resources::appIconImages().at(3).save(dir.filePath("varnock.png"), "PNG");
+    if (!ok) {
+        err << "varnock_resgen: cannot write into " << dir.path() << "\n";
+        return 1;
+    }
+    return 0;
+}
