@@ -4,6 +4,7 @@
 #include "app_icon.h"
 #include "lamp_bitmaps.h"
 #include "picture_surface.h"
+#include "prompter.h"
 #include "resource.h"
 #include "template102.h"
 
@@ -15,8 +16,8 @@
 #include <QTimerEvent>
 
 CVarnockDlg::CVarnockDlg(QWidget* pParent)
-    : platform::TemplateDialog(Template102(), LoadBitmapResource, pParent)
-    , m_hIcon(LoadAppIcon())
+    : platform::TemplateDialog(resources::Template102(), resources::LoadBitmapResource, pParent)
+    , m_hIcon(resources::LoadAppIcon())
 {
     m_vecLockIds = {IDC_RADIO_GRAY, IDC_RADIO_RGGB, IDC_EDIT_COLS, IDC_EDIT_ROWS,
                     IDC_RADIO_DEFAULT, IDC_RADIO_CUSTOM, IDC_EDIT_LINE_FLAG};
@@ -173,5 +174,5 @@ void CVarnockDlg::MessageBox(const QString& strText, const QString& strCaption)
 
 void CVarnockDlg::ShowLed(int nBitmapId)
 {
-    setBitmap(IDC_PORT_LED, LoadBitmapResource(nBitmapId));
+    setBitmap(IDC_PORT_LED, resources::LoadBitmapResource(nBitmapId));
 }

@@ -4,6 +4,7 @@
 #include "file_image.h"
 #include "picture_surface.h"
 #include "prompter.h"
+#include "snapshot_path.h"
 #include "snapshot_writer.h"
 
 #include <QApplication>
@@ -17,7 +18,7 @@ void CVarnockDlg::OnBtnSaveImage()
         MessageBox(QStringLiteral("串口未收到数据或未显示串口数据图像!"), QStringLiteral("保存串口数据图像失败"));
         return;
     }
-    const QString strPath = SnapshotPath(QDateTime::currentDateTime());
+    const QString strPath = varnock::SnapshotPath(varnock::SnapshotFolder(), QDateTime::currentDateTime());
     // The surface holds exactly what the picture area shows.
     SaveBitmapToFile(m_ctrlPicture->image().copy(0, 0, m_nPicWidth, m_nPicHeight), strPath);
 }
@@ -25,7 +26,7 @@ void CVarnockDlg::OnBtnSaveImage()
 void CVarnockDlg::SaveBitmapToFile(const QImage& bitmap, const QString& strPath)
 {
     const int nDepth = screen() ? screen()->depth() : 32;
-    const SaveResult result = WriteSnapshot(bitmap, nDepth, strPath);
+    const varnock::SaveResult result = varnock::SaveSnapshot(bitmap, nDepth, strPath);
     if (!result.ok) {
         MessageBox(QStringLiteral("保存失败：") + result.error, QStringLiteral("保存串口数据图像失败"));
         return;
@@ -59,11 +60,11 @@ bool CVarnockDlg::DrawFileImage(int& bShowFile)
 {
     if (!bShowFile)
         return true;
-    const QImage image = LoadFileImage(m_strImagePath);
+    const QImage image = varnock::LoadFileImage(m_strImagePath);
     bShowFile = 0;
     if (image.isNull())
         return false;
-    DrawFitted(m_ctrlPicture->image(), image, m_nPicWidth, m_nPicHeight);
+    varnock::DrawFittedImage(m_ctrlPicture->image(), QSize(m_nPicWidth, m_nPicHeight), image);
     m_ctrlPicture->update();
     return true;
 }

@@ -6,9 +6,9 @@
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QString::fromUtf8(kProductName));
-    QApplication::setApplicationVersion(QString::fromUtf8(kProductVersion));
-    QApplication::setDesktopFileName(QStringLiteral("varnock"));
+    QApplication::setApplicationName(QString::fromUtf8(resources::kProductName));
+    QApplication::setApplicationVersion(QString::fromUtf8(resources::kProductVersion));
+    QApplication::setDesktopFileName(QString::fromUtf8(resources::kDesktopFileName));
     theApp.InitInstance();
     return 0;
 }

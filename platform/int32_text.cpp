@@ -1,5 +1,7 @@
 #include "int32_text.h"
 
+#include <QString>
+
 namespace platform {
 
 std::optional<int> parseInt32(QStringView text)
@@ -10,7 +12,7 @@ std::optional<int> parseInt32(QStringView text)
     if (trimmed.isEmpty())
         return std::nullopt;
     bool ok = false;
-    const int value = trimmed.toInt(&ok, 10);
+    const int value = trimmed.toString().toInt(&ok, 10);
     if (!ok)
         return std::nullopt;
     return value;

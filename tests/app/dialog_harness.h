@@ -1,0 +1,56 @@
+#pragma once
+// Drives the real main dialog on the offscreen platform the way a user would:
+// clicks, typing, list choices and paints, with a prompter that answers at once.
+#include "VarnockDlg.h"
+#include "port_map.h"
+#include "qt_print.h"
+#include "recording_prompter.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+class DialogTest : public ::testing::Test {
+protected:
+    DialogTest();
+    ~DialogTest() override;
+
+    // Builds and shows the dialog (its initialisation runs on the first show).
+    CVarnockDlg& open();
+    CVarnockDlg& dlg() { return *m_dlg; }
+
+    template <typename T = QWidget>
+    T* widget(const char* objectName) const
+    {
+        T* found = m_dlg->findChild<T*>(QString::fromLatin1(objectName));
+        EXPECT_NE(found, nullptr) << objectName;
+        return found;
+    }
+    QString text(const char* objectName) const;
+
+    void click(const char* objectName);
+    void type(const char* objectName, const QString& text);
+    // Chooses an entry of a drop-down list with the keyboard, as a user would.
+    void choose(const char* objectName, const QString& entry);
+    // Lets pending events run, so scheduled paints are served.
+    void settle();
+    // A paint of the whole dialog, as the window system would ask for one.
+    void paint();
+    void tick(int count = 1);
+
+    // Chooses a port and a rate and clicks the port button.
+    void openPort(const QString& port = QStringLiteral("COM1"), const QString& baud = QStringLiteral("115200"));
+    // Types M and N, picks the protocol (and flag) and confirms.
+    void confirm(int cols, int rows, bool custom = false, int flag = 255);
+    // The picture surface's pixels.
+    QImage surface() const;
+
+    RecordingPrompter prompter;
+
+private:
+    std::unique_ptr<CVarnockDlg> m_dlg;
+};
