@@ -1,0 +1,283 @@
+#include "sim_options.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <optional>
+#include <tuple>
+
+namespace varnock::sim {
+namespace {
+
+// A whole decimal number within [lo, hi]; no sign, blanks or trailing text.
+std::optional<uint64_t> parseNumber(const std::string& text, uint64_t lo, uint64_t hi)
+{
+    if (text.empty() || !std::isdigit(static_cast<unsigned char>(text.front())))
+        return std::nullopt;
+    uint64_t value = 0;
+    const char* end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    if (ec != std::errc() || ptr != end || value < lo || value > hi)
+        return std::nullopt;
+    return value;
+}
+
+std::string rangeError(const std::string& option, uint64_t lo, uint64_t hi, const std::string& value)
+{
+    return option + " wants a whole number from " + std::to_string(lo) + " to " + std::to_string(hi)
+        + ", not \"" + value + "\"";
+}
+
+std::optional<int> parseLink(const std::string& text)
+{
+    if (text.size() < 4)
+        return std::nullopt;
+    std::string prefix = text.substr(0, 3);
+    std::transform(prefix.begin(), prefix.end(), prefix.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (prefix != "com")
+        return std::nullopt;
+    const auto n = parseNumber(text.substr(3), 1, kMaxLink);
+    if (!n || text[3] == '0')
+        return std::nullopt;
+    return static_cast<int>(*n);
+}
+
+std::optional<Pattern> parsePattern(const std::string& text)
+{
+    static const std::pair<const char*, Pattern> names[] = {
+        {"gradient", Pattern::Gradient}, {"bars", Pattern::Bars}, {"checker", Pattern::Checker},
+        {"noise", Pattern::Noise},       {"moving", Pattern::Moving},
+    };
+    for (const auto& [name, pattern] : names) {
+        if (text == name)
+            return pattern;
+    }
+    return std::nullopt;
+}
+
+enum class Opt { Cols, Rows, Protocol, Flag, Pattern, Image, Frames, Gap, Baud, Max, Link, Device, Help };
+
+struct OptName {
+    const char* name;
+    Opt opt;
+    bool takesValue;
+};
+
+constexpr OptName kOptions[] = {
+    {"--cols", Opt::Cols, true},       {"--rows", Opt::Rows, true},     {"--protocol", Opt::Protocol, true},
+    {"--flag", Opt::Flag, true},       {"--pattern", Opt::Pattern, true}, {"--image", Opt::Image, true},
+    {"--frames", Opt::Frames, true},   {"--gap", Opt::Gap, true},       {"--baud", Opt::Baud, true},
+    {"--max", Opt::Max, false},        {"--link", Opt::Link, true},     {"--device", Opt::Device, true},
+    {"--help", Opt::Help, false},      {"-h", Opt::Help, false},
+};
+
+const OptName* findOption(const std::string& name)
+{
+    for (const auto& o : kOptions) {
+        if (name == o.name)
+            return &o;
+    }
+    return nullptr;
+}
+
+// Applies one option with its value; returns an error text or nothing.
+std::optional<std::string> apply(SimOptions& out, const OptName& o, const std::string& value, bool& patternGiven)
+{
+    const std::string name = o.name;
+    switch (o.opt) {
+    case Opt::Cols:
+    case Opt::Rows: {
+        const auto n = parseNumber(value, 1, kMaxSide);
+        if (!n)
+            return rangeError(name, 1, kMaxSide, value);
+        (o.opt == Opt::Cols ? out.cols : out.rows) = static_cast<int>(*n);
+        return std::nullopt;
+    }
+    case Opt::Protocol:
+        if (value == "default")
+            out.protocol = Protocol::Default;
+        else if (value == "custom")
+            out.protocol = Protocol::Custom;
+        else
+            return "--protocol is default or custom, not \"" + value + "\"";
+        return std::nullopt;
+    case Opt::Flag: {
+        const auto n = parseNumber(value, 0, 255);
+        if (!n)
+            return rangeError(name, 0, 255, value);
+        out.flag = static_cast<uint8_t>(*n);
+        return std::nullopt;
+    }
+    case Opt::Pattern: {
+        const auto p = parsePattern(value);
+        if (!p)
+            return "--pattern is gradient, bars, checker, noise or moving, not \"" + value + "\"";
+        out.pattern = *p;
+        patternGiven = true;
+        return std::nullopt;
+    }
+    case Opt::Image:
+        if (value.empty())
+            return std::string("--image wants a file name");
+        out.image = value;
+        return std::nullopt;
+    case Opt::Frames: {
+        const auto n = parseNumber(value, 0, UINT64_MAX);
+        if (!n)
+            return rangeError(name, 0, UINT64_MAX, value);
+        out.frames = *n;
+        return std::nullopt;
+    }
+    case Opt::Gap: {
+        const auto n = parseNumber(value, 0, kMaxGapMs);
+        if (!n)
+            return rangeError(name, 0, kMaxGapMs, value);
+        out.gapMs = static_cast<uint32_t>(*n);
+        return std::nullopt;
+    }
+    case Opt::Baud: {
+        const auto n = parseNumber(value, kMinBaud, kMaxBaud);
+        if (!n)
+            return rangeError(name, kMinBaud, kMaxBaud, value);
+        out.baud = static_cast<uint32_t>(*n);
+        return std::nullopt;
+    }
+    case Opt::Link: {
+        const auto n = parseLink(value);
+        if (!n)
+            return "--link wants com1 to com" + std::to_string(kMaxLink) + ", not \"" + value + "\"";
+        out.link = *n;
+        return std::nullopt;
+    }
+    case Opt::Device:
+        if (value.empty())
+            return std::string("--device wants a device path");
+        out.device = value;
+        return std::nullopt;
+    case Opt::Max:
+        out.max = true;
+        return std::nullopt;
+    case Opt::Help:
+        out.help = true;
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+bool SimOptions::operator==(const SimOptions& o) const
+{
+    const auto tie = [](const SimOptions& s) {
+        return std::tie(s.cols, s.rows, s.protocol, s.flag, s.pattern, s.image, s.frames, s.gapMs, s.baud,
+                        s.max, s.link, s.device, s.help);
+    };
+    return tie(*this) == tie(o);
+}
+
+uint64_t encodedFrameSize(int cols, int rows, Protocol protocol)
+{
+    const uint64_t rowBytes = static_cast<uint64_t>(cols) + (protocol == Protocol::Custom ? 1 : 0);
+    return rowBytes * static_cast<uint64_t>(rows);
+}
+
+std::variant<SimOptions, std::string> parseSimOptions(const std::vector<std::string>& args)
+{
+    // Help wins over everything else, so "--help" always gives the usage.
+    for (const auto& arg : args) {
+        if (arg == "--help" || arg == "-h") {
+            SimOptions help;
+            help.help = true;
+            return help;
+        }
+    }
+
+    SimOptions out;
+    bool patternGiven = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        const std::size_t eq = arg.find('=');
+        const bool inlineValue = arg.rfind("--", 0) == 0 && eq != std::string::npos;
+        const std::string name = inlineValue ? arg.substr(0, eq) : arg;
+        const OptName* o = findOption(name);
+        if (!o) {
+            if (arg.empty() || arg.front() != '-')
+                return "unexpected argument \"" + arg + "\"";
+            return "unknown option \"" + name + "\"";
+        }
+        std::string value;
+        if (o->takesValue) {
+            if (inlineValue) {
+                value = arg.substr(eq + 1);
+            } else {
+                // "--image --max" is a forgotten value rather than a file named "--max".
+                if (i + 1 >= args.size() || findOption(args[i + 1].substr(0, args[i + 1].find('='))))
+                    return name + " wants a value";
+                value = args[++i];
+            }
+        } else if (inlineValue) {
+            return name + " takes no value";
+        }
+        if (auto error = apply(out, *o, value, patternGiven))
+            return *error;
+    }
+
+    if (!out.image.empty() && patternGiven)
+        return std::string("--image and --pattern exclude each other");
+    if (out.link != 0 && !out.device.empty())
+        return std::string("--link names the simulator's own terminal; it does not go with --device");
+    if (encodedFrameSize(out.cols, out.rows, out.protocol) > kMaxFrameBytes)
+        return "a frame of " + std::to_string(out.cols) + " x " + std::to_string(out.rows)
+            + " is larger than 64 MiB";
+    return out;
+}
+
+std::string simUsage()
+{
+    return R"(Usage: varnock-sim [options]
+Plays the device for the Varnock viewer: sends grey frames over a serial line,
+N rows of M bytes (0 black .. 255 white), in the custom protocol each row
+preceded by the flag byte. Pixels are sent as they are, even when one equals
+the flag.
+
+Where it sends (the path goes to stdout as the first line):
+  (no option)       a new pseudo-terminal in raw mode
+  --link comN       also link that terminal as COMN, N = 1..15, in the ports
+                    folder $XDG_CONFIG_HOME/varnock/ports (default
+                    ~/.config/varnock/ports); the link goes when the simulator
+                    ends. An older link of that name is replaced. Not with
+                    --device.
+  --device PATH     an existing serial device instead, set to --baud, 8N1, raw
+
+What it sends:
+  --cols M          pixels per row, 1..65535 (160)
+  --rows N          rows per frame, 1..65535 (120); a frame holds at most 64 MiB
+  --protocol P      default | custom (default)
+  --flag V          line-start flag of the custom protocol, 0..255 (255);
+                    ignored by the default protocol
+  --pattern P       gradient | bars | checker | noise | moving (gradient);
+                    noise differs in each frame, moving scrolls the gradient
+  --image FILE      a picture (any format Qt reads), turned grey and scaled to
+                    M x N; not with --pattern
+  --frames K        frames to send, 0 = without end (0)
+  --gap MS          pause between frames in milliseconds, 0..3600000 (0)
+
+How fast:
+  --baud B          line rate, 50..4000000 (115200): B / 10 bytes a second,
+                    as on an 8N1 line
+  --max             no pacing: as fast as the reader takes the bytes; with
+                    --device the device still runs at --baud
+
+  -h, --help        this text
+Options take their value as "--cols 8" or "--cols=8"; a repeated option counts
+once, the last one given.
+
+It never blocks on a reader that has stopped: it waits for it. It ends on
+SIGINT, SIGTERM or SIGHUP, and after K frames once the reader has taken every
+byte or 2 seconds have passed. Exit status: 0 when it ended as asked, 1 when
+the terminal or device failed, 2 for bad options.
+)";
+}
+
+}  // namespace varnock::sim
