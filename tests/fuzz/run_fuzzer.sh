@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# run_fuzzer.sh FUZZER SEEDS SECONDS: fuzzes for SECONDS, new inputs going to a
+# scratch folder so the seed corpus in the repository stays as it is.
+set -euo pipefail
+fuzzer=$1 seeds=$2 seconds=$3
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+cd "$scratch"
+"$fuzzer" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+  "$scratch" "$seeds" 2>&1 | tail -n 25
+exit "${PIPESTATUS[0]}"
