@@ -1,0 +1,23 @@
+#pragma once
+// The send loop of varnock-sim: frames out through non-blocking writes, paced
+// by the line rate, waits that never spin, a stop on request.
+#include "sim_frames.h"
+#include "sim_options.h"
+#include "sim_output.h"
+#include "sim_signals.h"
+
+#include <chrono>
+#include <string>
+
+namespace varnock::sim {
+
+enum class RunResult { Done, Stopped, Failed };
+
+// How long, after the last frame, the loop waits for the reader to take the rest.
+constexpr std::chrono::seconds kDrainTime{2};
+
+// Sends the frames the options ask for to output. On Failed, error says why.
+RunResult runSimulator(const SimOptions& options, FrameSource& frames, SimOutput& output,
+                       const StopSignals& stops, std::string* error);
+
+}  // namespace varnock::sim
