@@ -27,21 +27,37 @@ void PutColourTable(const std::vector<uint32_t>& palette, uint8_t* out)
     }
 }
 
-// Index rows: leftmost pixel in the high bits. Pictures repeat few colours
-// (a grey frame has at most 256), so each colour is searched once.
-void PutIndexedRow(const uint32_t* row, int32_t width, uint16_t bitCount,
-                   const std::vector<uint32_t>& palette,
-                   std::unordered_map<uint32_t, uint8_t>& known, uint8_t* out)
+// Pictures repeat few colours (a grey frame has at most 256), so against the
+// 256-entry table each colour is searched once; the short tables are quicker
+// to search than to look up.
+class IndexFinder {
+public:
+    explicit IndexFinder(const std::vector<uint32_t>& palette) : m_palette(palette) {}
+
+    uint8_t operator()(uint32_t rgb)
+    {
+        if (m_palette.size() < 256)
+            return NearestPaletteIndex(m_palette, rgb);
+        auto found = m_known.find(rgb);
+        if (found == m_known.end())
+            found = m_known.emplace(rgb, NearestPaletteIndex(m_palette, rgb)).first;
+        return found->second;
+    }
+
+private:
+    const std::vector<uint32_t>& m_palette;
+    std::unordered_map<uint32_t, uint8_t> m_known;
+};
+
+// Index rows: leftmost pixel in the high bits.
+void PutIndexedRow(const uint32_t* row, int32_t width, uint16_t bitCount, IndexFinder& indexOf, uint8_t* out)
 {
     const unsigned perByte = 8u / bitCount;
     for (int32_t x = 0; x < width; ++x) {
-        const uint32_t rgb = row[x] & 0xFFFFFFu;
-        auto found = known.find(rgb);
-        if (found == known.end())
-            found = known.emplace(rgb, NearestPaletteIndex(palette, rgb)).first;
+        const uint8_t index = indexOf(row[x] & 0xFFFFFFu);
         const unsigned slot = static_cast<unsigned>(x) % perByte;
         const unsigned shift = 8u - bitCount * (slot + 1u);
-        out[static_cast<unsigned>(x) / perByte] |= static_cast<uint8_t>(found->second << shift);
+        out[static_cast<unsigned>(x) / perByte] |= static_cast<uint8_t>(index << shift);
     }
 }
 
@@ -80,13 +96,13 @@ BmpEncoding EncodeBmp(const uint32_t* pixels, int32_t width, int32_t height, siz
 
     const std::vector<uint32_t>& palette = BmpPalette(bitCount);
     PutColourTable(palette, file + kBmpHeaderBytes);
-    std::unordered_map<uint32_t, uint8_t> known;
+    IndexFinder indexOf(palette);
     for (int32_t y = 0; y < height; ++y) {
         // File rows run bottom first.
         const uint32_t* row = pixels + static_cast<size_t>(height - 1 - y) * stride;
         uint8_t* out = file + layout->offBits() + static_cast<size_t>(y) * layout->rowBytes;
         if (bitCount <= 8)
-            PutIndexedRow(row, width, bitCount, palette, known, out);
+            PutIndexedRow(row, width, bitCount, indexOf, out);
         else
             PutDirectRow(row, width, bitCount, out);
     }
