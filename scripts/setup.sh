@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev qt6-serialport-dev libgl-dev
   googletest libgtest-dev libbenchmark-dev
   fonts-wqy-microhei
-  xvfb xauth
+  xvfb xauth x11-utils
   clang libclang-rt-14-dev
 )
 
