@@ -30,8 +30,9 @@ public:
 
     // Bytes worth waking up for: about 10 ms of the line, 1..4096.
     std::size_t chunk() const { return m_chunk; }
-    // Most bytes that may go at once: four chunks.
-    std::size_t burst() const { return 4 * m_chunk; }
+    // Most bytes that may go at once: ten chunks, about 100 ms of the line,
+    // enough to make up for a writer the system woke up late.
+    std::size_t burst() const { return 10 * m_chunk; }
 
 private:
     double m_bytesPerSecond;

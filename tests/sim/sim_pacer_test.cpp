@@ -13,7 +13,7 @@ TEST(SimPacer, AllowsTenthOfTheBaudEachSecond)
     const Clock::time_point t0{};
     Pacer pacer(9600);  // 960 bytes a second, chunks of 9
     ASSERT_EQ(pacer.chunk(), 9u);
-    ASSERT_EQ(pacer.burst(), 36u);
+    ASSERT_EQ(pacer.burst(), 90u);
     pacer.restart(t0);
     EXPECT_EQ(pacer.allowance(t0), 0u);
     // Taking each allowance as it comes adds up to exactly 960 over a second.
