@@ -172,9 +172,9 @@ TEST(SimProcess, ReaderOfItsTerminalGetsExactlyTheFrames)
         ASSERT_GE(reader.get(), 0);
         const Bytes got = readUntil(reader.get(), 10000, [&](const Bytes& b) { return b.size() >= c.expected.size(); });
         EXPECT_EQ(got, c.expected);
-        // With every byte taken it ends soon, sends nothing more, and says nothing.
+        // Nothing more comes; with every byte taken it ends soon and says nothing.
+        EXPECT_TRUE(readFor(reader.get(), 300).empty());
         EXPECT_EQ(sim.finish(), 0);
-        EXPECT_TRUE(readFor(reader.get(), 100).empty());
         EXPECT_TRUE(sim.errors().isEmpty()) << sim.errors().toStdString();
     }
 }
