@@ -44,7 +44,10 @@ TemplateDialog::TemplateDialog(const DialogTemplate& dialogTemplate, const Bitma
     for (const ControlTemplate& control : dialogTemplate.controls) {
         QWidget* widget = createControl(control);
         widget->setObjectName(QString::fromLatin1(control.symbol));
-        widget->setGeometry(m_units.toPixels(QRect(control.x, control.y, control.width, control.height)));
+        QRect geometry = m_units.toPixels(QRect(control.x, control.y, control.width, control.height));
+        if (control.kind == ControlKind::DropDownList)
+            geometry.setHeight(widget->sizeHint().height());  // the template's height includes the open list
+        widget->setGeometry(geometry);
         widget->setEnabled(!(control.style & StyleDisabled));
         if (control.accessibleName)
             widget->setAccessibleName(QString::fromUtf8(control.accessibleName));
