@@ -23,7 +23,7 @@ TEST(HintRotation, PhaseWrapGivesNineShownTicks)
     uint8_t tick = 0, phase = 0;
     int shownRun = 0;
     std::vector<int> runs;
-    for (int t = 1; t <= 3 * 256 * 2; ++t) {
+    for (int t = 1; t <= 3 * 256 * 2 + 12; ++t) {
         if (AdvanceHintRotation(tick, phase)) {
             if (shownRun)
                 runs.push_back(shownRun);
@@ -37,7 +37,7 @@ TEST(HintRotation, PhaseWrapGivesNineShownTicks)
         EXPECT_TRUE(runs[i] == 6 || runs[i] == 9) << runs[i];
         nines += runs[i] == 9;
     }
-    EXPECT_EQ(nines, 2);  // phases 254, 255, 0 once per 768 ticks
+    EXPECT_EQ(nines, 2);  // phases 254, 255 and 0, once every 768 ticks
 }
 
 TEST(HintRotation, ChoiceComparesUnsigned)
