@@ -141,6 +141,23 @@ TEST_F(DialogTest, InitialStateAfterStartUp)
     EXPECT_GE(d.m_nPicWidth / 160, 4);  // the default frame fits at scale 4 or more
 }
 
+TEST_F(DialogTest, EditsAndListsNamedByTheirLabels)
+{
+    open();
+    const struct {
+        const char* name;
+        const char* label;
+    } named[] = {
+        {"IDC_EDIT_COLS", "相素大小："},
+        {"IDC_EDIT_ROWS", "相素大小："},
+        {"IDC_EDIT_LINE_FLAG", "行起始数据标志位"},
+        {"IDC_COMBO_PORT", "系统搜索到可用的串口："},
+        {"IDC_COMBO_BAUD", "选择波特率："},
+    };
+    for (const auto& n : named)
+        EXPECT_EQ(widget(n.name)->accessibleName(), QString::fromUtf8(n.label)) << n.name;
+}
+
 TEST_F(DialogTest, FixedSizeWindowWithMinimiseOnly)
 {
     CVarnockDlg& d = open();
