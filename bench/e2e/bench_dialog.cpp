@@ -1,0 +1,82 @@
+#include "bench_dialog.h"
+
+#include "picture_surface.h"
+
+#include <QEvent>
+
+#include <algorithm>
+#include <chrono>
+
+int64_t steadyNowNs()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+BenchDialog::BenchDialog()
+{
+    // Connected after the dialog's own receiver, so it sees the count that
+    // receiver left.
+    connect(&m_ctrlComm, &CMSComm::OnComm, this, [this] { OnReceived(); });
+}
+
+void BenchDialog::OnReceived()
+{
+    // Only the clear resets the count, and a clear is followed by noteCleared
+    // or happens in a tick (handled there), so the growth is new bytes.
+    m_nBytesTotal += m_nRxCount - m_nLastCount;
+    m_nLastCount = m_nRxCount;
+    m_nLargest = std::max(m_nLargest, m_nRxCount);
+}
+
+void BenchDialog::showEvent(QShowEvent* e)
+{
+    CVarnockDlg::showEvent(e);
+    if (m_ctrlPicture)
+        m_ctrlPicture->installEventFilter(this);
+}
+
+void BenchDialog::paintEvent(QPaintEvent* e)
+{
+    const bool bRequested = m_bFrameReady != 0 && !isMinimized();
+    CVarnockDlg::paintEvent(e);
+    if (bRequested) {
+        ++m_nFramesDrawn;
+        m_bDrawnPending = true;
+        m_bPictureShown = false;
+    }
+}
+
+bool BenchDialog::eventFilter(QObject* watched, QEvent* e)
+{
+    if (e->type() == QEvent::Paint && m_bDrawnPending)
+        m_bPictureShown = true;
+    return CVarnockDlg::eventFilter(watched, e);
+}
+
+bool BenchDialog::event(QEvent* e)
+{
+    const bool bUpdate = e->type() == QEvent::UpdateRequest;
+    const int64_t nStart = bUpdate ? steadyNowNs() : 0;
+    const bool bHandled = CVarnockDlg::event(e);
+    if (bUpdate) {
+        ++m_nUpdates;
+        m_nUpdateNs += steadyNowNs() - nStart;
+    }
+    if (bUpdate && m_bDrawnPending && m_bPictureShown) {
+        m_bDrawnPending = false;
+        if (onFrameShown)
+            onFrameShown(steadyNowNs());
+    }
+    return bHandled;
+}
+
+void BenchDialog::timerEvent(QTimerEvent* e)
+{
+    // The tick may clear the buffer; bytes up to now were counted already.
+    CVarnockDlg::timerEvent(e);
+    m_nLastCount = std::min(m_nLastCount, m_nRxCount);
+    ++m_nTicks;
+    if (onTick)
+        onTick();
+}

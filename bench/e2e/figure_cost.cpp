@@ -1,0 +1,71 @@
+// Cost at line rate: CPU time of this process (the viewer; the simulator is
+// another process) per wall-clock second while 160 x 120 frames stream at
+// 192000 baud with the picture shown, against the same with the port closed.
+#include "figures.h"
+
+#include "dialog_driver.h"
+#include "proc_status.h"
+#include "sim_child.h"
+#include "viewer_session.h"
+
+#include <cstdio>
+
+namespace {
+
+// Share of one core used over the next `seconds` of the event loop.
+double coreShare(double seconds)
+{
+    const double cpu = processCpuSeconds();
+    const int64_t start = steadyNowNs();
+    runEventsFor(static_cast<int>(seconds * 1000));
+    const double wall = static_cast<double>(steadyNowNs() - start) / 1e9;
+    return (processCpuSeconds() - cpu) / wall;
+}
+
+}  // namespace
+
+bool measureCost(const FigureOptions& options)
+{
+    SimChild sim;
+    QString error;
+    const QStringList arguments = {QStringLiteral("--baud"), QStringLiteral("192000"), QStringLiteral("--protocol"),
+                                   QStringLiteral("default"), QStringLiteral("--pattern"), QStringLiteral("moving"),
+                                   QStringLiteral("--link"), QStringLiteral("com1")};
+    if (!sim.start(arguments, &error)) {
+        std::printf("cost: %s\n", qPrintable(error));
+        return false;
+    }
+    ViewerSetup setup;  // 160 x 120, default protocol
+    const auto dialog = openViewer(setup, &error);
+    if (!dialog) {
+        std::printf("cost: %s\n", qPrintable(error));
+        return false;
+    }
+    std::printf("cost: 160 x 120 default protocol at 192000 baud, picture shown, %.0f s streaming, %.0f s idle\n",
+                options.costSeconds, options.costSeconds);
+    runEventsFor(1000);
+    const uint64_t bytes = dialog->bytesReceived();
+    const uint64_t frames = dialog->framesDrawn();
+    const uint64_t updates = dialog->updates();
+    const int64_t updateNs = dialog->updateNs();
+    const double streaming = coreShare(options.costSeconds);
+    const double byteRate = static_cast<double>(dialog->bytesReceived() - bytes) / options.costSeconds;
+    const double drawRate = static_cast<double>(dialog->framesDrawn() - frames) / options.costSeconds;
+    const uint64_t updateCount = dialog->updates() - updates;
+    const double updateMs =
+        updateCount ? static_cast<double>(dialog->updateNs() - updateNs) / 1e6 / static_cast<double>(updateCount) : 0;
+
+    if (!DialogDriver(*dialog).closePort()) {
+        std::printf("cost: the port did not close\n");
+        return false;
+    }
+    runEventsFor(1000);
+    const double idle = coreShare(options.costSeconds);
+
+    std::printf("  streaming: %.0f bytes/s received, %.1f frames drawn/s, %.2f ms per window update\n", byteRate,
+                drawRate, updateMs);
+    std::printf("cost result: %.2f %% of a core streaming, %.2f %% idle (port closed), ratio %.1f, "
+                "streaming adds %.2f %% (target < 2 %%)\n\n",
+                streaming * 100, idle * 100, idle > 0 ? streaming / idle : 0.0, (streaming - idle) * 100);
+    return true;
+}

@@ -1,0 +1,75 @@
+// Memory: peak resident memory while the simulator streams 160 x 120 frames at
+// full speed, against the resident memory of the same dialog idle.
+#include "figures.h"
+
+#include "dialog_driver.h"
+#include "frame_sizes.h"
+#include "proc_status.h"
+#include "sim_child.h"
+#include "viewer_session.h"
+
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+
+bool measureMemory(const FigureOptions& options)
+{
+    SimChild sim;
+    QString error;
+    const QStringList arguments = {QStringLiteral("--max"), QStringLiteral("--protocol"), QStringLiteral("default"),
+                                   QStringLiteral("--pattern"), QStringLiteral("moving"), QStringLiteral("--link"),
+                                   QStringLiteral("com1")};
+    if (!sim.start(arguments, &error)) {
+        std::printf("memory: %s\n", qPrintable(error));
+        return false;
+    }
+    ViewerSetup setup;  // the defaults: 160 x 120, default protocol
+    setup.openPort = false;
+    const auto dialog = openViewer(setup, &error);
+    if (!dialog) {
+        std::printf("memory: %s\n", qPrintable(error));
+        return false;
+    }
+    runEventsFor(1500);
+    const long idle = residentKiB();
+    const bool peakReset = resetPeakResident();
+
+    DialogDriver driver(*dialog);
+    if (!driver.openPort(setup.port, setup.baud)
+        || !runEventsUntil([&] { return dialog->m_nRxCount >= varnock::RowSize(setup.cols); }, 10000) || !driver.click("IDC_BTN_SHOW")) {
+        std::printf("memory: %s\n", qPrintable(driver.error()));
+        return false;
+    }
+    std::printf("memory: 160 x 120 default protocol, simulator at --max, %.0f s\n", options.memorySeconds);
+    long sampled = residentKiB();
+    QTimer sampler;
+    QObject::connect(&sampler, &QTimer::timeout, [&] { sampled = std::max(sampled, residentKiB()); });
+    sampler.start(50);
+    // The resident figure now and then: a leak shows as a climb, the
+    // buffer's swing as a plateau.
+    QString series;
+    QTimer reporter;
+    int reported = 0;
+    QObject::connect(&reporter, &QTimer::timeout,
+                     [&] { series += QStringLiteral(" %1 s: %2;").arg(++reported * 10).arg(residentKiB()); });
+    reporter.start(10000);
+    const uint64_t bytes = dialog->bytesReceived();
+    runEventsFor(static_cast<int>(options.memorySeconds * 1000));
+    sampler.stop();
+    reporter.stop();
+    if (!series.isEmpty())
+        std::printf("  resident KiB after%s\n", qPrintable(series.chopped(1)));
+    const long peak = std::max(sampled, peakReset ? peakResidentKiB() : 0L);
+    const double frame = varnock::FrameSize(0, setup.cols, setup.rows);
+
+    std::printf("  %.1f MB received, %llu frames drawn, largest receive buffer %u bytes (%.1f frames)\n",
+                static_cast<double>(dialog->bytesReceived() - bytes) / 1e6,
+                static_cast<unsigned long long>(dialog->framesDrawn()), dialog->largestBuffer(),
+                dialog->largestBuffer() / frame);
+    std::printf("memory result: idle %ld KiB, peak %ld KiB%s, growth %ld KiB = %.1f frames of %.0f bytes, "
+                "ratio peak/idle %.3f\n\n",
+                idle, peak, peakReset ? " (VmHWM and samples)" : " (samples every 50 ms)", peak - idle,
+                static_cast<double>(peak - idle) * 1024 / frame, frame, static_cast<double>(peak) / idle);
+    return true;
+}

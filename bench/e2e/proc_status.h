@@ -1,0 +1,17 @@
+#pragma once
+// What the kernel says about a process: CPU time, resident memory.
+#include <sys/types.h>
+
+// CPU time of this process, all threads, in seconds.
+double processCpuSeconds();
+
+// A "Vm..." field of /proc/<pid>/status in KiB (pid 0: this process); -1 when
+// it cannot be read.
+long statusKiB(const char* field, pid_t pid = 0);
+
+inline long residentKiB(pid_t pid = 0) { return statusKiB("VmRSS", pid); }
+inline long peakResidentKiB(pid_t pid = 0) { return statusKiB("VmHWM", pid); }
+
+// Starts the peak resident figure (VmHWM) of this process afresh from the
+// current one; false when the kernel refuses.
+bool resetPeakResident();
