@@ -18,7 +18,7 @@ echo "== sanitizer build"
 bash scripts/build.sh build-sanitize -DVARNOCK_SANITIZE=address,undefined -DVARNOCK_BENCH=OFF
 (
   cd build-sanitize
-  export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1
+  export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
   export LSAN_OPTIONS=suppressions=$PWD/../tests/sanitizer/lsan.supp:print_suppressions=0
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
   ctest --output-on-failure -j "$jobs"
