@@ -1,0 +1,383 @@
+// Faults from outside, through the real dialog with real devices: a device
+// that goes away in the middle of a frame and comes back, a device another
+// process holds or the kernel refuses, and settings at their extremes while
+// data streams in.
+#include "expected_picture.h"
+#include "dialog_harness.h"
+#include "port_holder.h"
+#include "pty.h"
+#include "refusable_terminal.h"
+
+#include "picture_surface.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QFile>
+#include <QLabel>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace {
+
+const QString kOpenCaption = QStringLiteral("打开串口");
+const QString kCloseCaption = QStringLiteral("关闭串口");
+
+void runEventLoopFor(int ms)
+{
+    processEventsUntil([] { return false; }, ms);
+}
+
+double processCpuSeconds()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
+}
+
+QByteArray received(const CVarnockDlg& d)
+{
+    return QByteArray(reinterpret_cast<const char*>(d.m_vecRxData.data()),
+                      static_cast<qsizetype>(d.m_vecRxData.size()));
+}
+
+// The first `bytes` bytes of a frame, cut into rows of `cols` (the last one short).
+PixelRows firstBytes(const PixelRows& frame, int bytes)
+{
+    PixelRows part;
+    for (const QByteArray& row : frame) {
+        if (bytes <= 0)
+            break;
+        part.push_back(row.left(bytes));
+        bytes -= static_cast<int>(row.size());
+    }
+    return part;
+}
+
+class FaultTest : public DialogTest {
+protected:
+    bool receivedCount(uint32_t count)
+    {
+        return processEventsUntil([&] { return dlg().m_nRxCount >= count; }) && dlg().m_nRxCount == count;
+    }
+};
+
+// ---------------------------------------------------------------------------
+// The device goes away half way through a frame and comes back.
+
+TEST_F(FaultTest, DeviceLostMidFrameComesBackAndTheFrameCompletes)
+{
+    auto device = std::make_unique<PseudoTerminal>(false);
+    ASSERT_TRUE(device->linkAs(4));
+    CVarnockDlg& d = open();
+    const QImage erased = surface();
+    confirm(160, 120);
+    openPort(QStringLiteral("COM4"), QStringLiteral("115200"));
+    ASSERT_EQ(d.m_bPortOpen, 1);
+
+    const PixelRows frame = gradientFrame(160, 120);
+    const QByteArray bytes = wireBytes(frame);
+    const int cut = 160 * 60 + 37;  // in the middle of row 60
+    device->write(bytes.left(cut));
+    ASSERT_TRUE(receivedCount(cut));
+
+    // Gone: no busy loop is left behind. Two seconds of event loop, timer
+    // ticks included, cost well under a tenth of a core.
+    device.reset();
+    const double cpuBefore = processCpuSeconds();
+    runEventLoopFor(2000);
+    const double cpuUsed = processCpuSeconds() - cpuBefore;
+    EXPECT_LT(cpuUsed, 0.2) << "the event loop spun after the device went away";
+    std::printf("CPU over 2 s after the device went away mid-frame: %.3f s\n", cpuUsed);
+
+    // What arrived is kept, nothing is reported, and the part can be shown.
+    EXPECT_TRUE(prompter.messages.isEmpty());
+    EXPECT_EQ(d.m_nRxCount, static_cast<uint32_t>(cut));
+    EXPECT_EQ(received(d), bytes.left(cut));
+    EXPECT_EQ(text("IDC_BTN_PORT"), kCloseCaption);
+    click("IDC_BTN_SHOW");
+    settle();
+    paint();
+    EXPECT_TRUE(prompter.messages.isEmpty()) << qPrintable(prompter.lastText());
+    const int scale = expectedScale(widget("IDC_PICTURE")->size(), 160, 120);
+    EXPECT_EQ(surface(), expectedPicture(erased, firstBytes(frame, cut), scale));
+
+    // Back under the same name: close and open again, and the rest of the
+    // frame joins what came before.
+    device = std::make_unique<PseudoTerminal>(false);
+    ASSERT_TRUE(device->linkAs(4));
+    click("IDC_BTN_PORT");
+    EXPECT_EQ(text("IDC_BTN_PORT"), kOpenCaption);
+    EXPECT_EQ(d.m_bPortOpen, 0);
+    click("IDC_BTN_PORT");
+    EXPECT_EQ(text("IDC_BTN_PORT"), kCloseCaption);
+    EXPECT_EQ(d.m_bPortOpen, 1);
+    EXPECT_TRUE(prompter.messages.isEmpty()) << qPrintable(prompter.lastText());
+    device->write(bytes.mid(cut));
+    ASSERT_TRUE(receivedCount(static_cast<uint32_t>(bytes.size())));
+    EXPECT_EQ(received(d), bytes);
+    // The whole frame reaches the threshold: the receiver asks for the pass.
+    settle();
+    paint();
+    EXPECT_EQ(surface(), expectedPicture(erased, frame, scale));
+}
+
+// ---------------------------------------------------------------------------
+// A device that cannot be opened when the user asks for it.
+
+// A device the dialog lists at start-up, made unusable before the click
+// and usable again after it.
+class DeviceBlock {
+public:
+    virtual ~DeviceBlock() = default;
+    // The device's path; empty when this system cannot do it, with why.
+    virtual QString prepare(QString* why) = 0;
+    virtual bool block(QString* error) = 0;
+    virtual bool unblock(QString* error) = 0;
+    // The device sends a few bytes.
+    virtual void send(const QByteArray& bytes) = 0;
+};
+
+// Another process has the device open, with Qt's lock file.
+class HeldByAnotherProcess : public DeviceBlock {
+public:
+    QString prepare(QString*) override { return m_pty.slavePath(); }
+    bool block(QString* error) override { return m_holder.hold(m_pty.slavePath(), error); }
+    bool unblock(QString*) override { return m_holder.release(); }
+    void send(const QByteArray& bytes) override { m_pty.write(bytes); }
+
+private:
+    PseudoTerminal m_pty;
+    PortHolder m_holder;
+};
+
+// The kernel refuses the device to everyone, root included.
+class RefusedByTheKernel : public DeviceBlock {
+public:
+    QString prepare(QString* why) override { return m_terminal.create(why) ? m_terminal.slavePath() : QString(); }
+    bool block(QString* error) override { return m_terminal.setRefused(true, error); }
+    bool unblock(QString* error) override { return m_terminal.setRefused(false, error); }
+    void send(const QByteArray& bytes) override { EXPECT_TRUE(m_terminal.write(bytes)); }
+
+private:
+    RefusableTerminal m_terminal;
+};
+
+struct BlockCase {
+    const char* name;
+    std::function<std::unique_ptr<DeviceBlock>()> make;
+};
+
+void PrintTo(const BlockCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class OpenRefusedTest : public FaultTest, public ::testing::WithParamInterface<BlockCase> {};
+
+TEST_P(OpenRefusedTest, TheOpenErrorBoxAndNothingElse)
+{
+    const std::unique_ptr<DeviceBlock> device = GetParam().make();
+    QString why;
+    const QString path = device->prepare(&why);
+    if (path.isEmpty())
+        GTEST_SKIP() << "this system cannot refuse a device to root: " << qPrintable(why);
+    ASSERT_TRUE(QDir().mkpath(PortMap::portsFolder()));
+    const QString link = PortMap::portsFolder() + QStringLiteral("/com6");
+    QFile::remove(link);
+    ASSERT_TRUE(QFile::link(path, link));
+
+    CVarnockDlg& d = open();
+    ASSERT_EQ(widget<QComboBox>("IDC_COMBO_PORT")->findText(QStringLiteral("COM6")), 0);
+    confirm(160, 120);
+    QString error;
+    ASSERT_TRUE(device->block(&error)) << qPrintable(error);
+    const QString status = text("IDC_STATUS");
+    const QString portStatus = text("IDC_PORT_STATUS");
+    const QImage led = widget<QLabel>("IDC_PORT_LED")->pixmap().toImage();
+
+    openPort(QStringLiteral("COM6"), QStringLiteral("9600"));
+    ASSERT_EQ(prompter.messages.size(), 1);
+    EXPECT_EQ(prompter.messages[0].text, QStringLiteral("请检查串口是否有效或被占用?"));
+    EXPECT_EQ(prompter.messages[0].caption, QStringLiteral("串口打开错误!"));
+    EXPECT_EQ(text("IDC_BTN_PORT"), kOpenCaption);
+    EXPECT_EQ(d.m_bPortOpen, 0);
+    EXPECT_FALSE(d.m_ctrlComm.GetPortOpen());
+    EXPECT_EQ(text("IDC_STATUS"), status);
+    EXPECT_EQ(text("IDC_PORT_STATUS"), portStatus);
+    EXPECT_EQ(widget<QLabel>("IDC_PORT_LED")->pixmap().toImage(), led);
+
+    // Free again: the same click opens it, and bytes arrive.
+    ASSERT_TRUE(device->unblock(&error)) << qPrintable(error);
+    click("IDC_BTN_PORT");
+    EXPECT_EQ(prompter.messages.size(), 1) << qPrintable(prompter.lastText());
+    EXPECT_EQ(text("IDC_BTN_PORT"), kCloseCaption);
+    ASSERT_EQ(d.m_bPortOpen, 1);
+    device->send("after");
+    EXPECT_TRUE(receivedCount(5));
+    QFile::remove(link);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Devices, OpenRefusedTest,
+    ::testing::Values(BlockCase{"HeldByAnotherProcess", [] { return std::make_unique<HeldByAnotherProcess>(); }},
+                      BlockCase{"RefusedByTheKernel", [] { return std::make_unique<RefusedByTheKernel>(); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------
+// Settings at their extremes while data streams in.
+
+// What the dialog looked like at each of its own timer ticks, taken just
+// before the tick is handled.
+struct TickSample {
+    qint64 at;           // ms since recording began
+    std::size_t size;    // bytes in the buffer
+    std::size_t capacity;
+    qint64 delivered;    // bytes the device had handed over by then
+};
+
+class TickRecorder : public QObject {
+public:
+    TickRecorder(CVarnockDlg& dlg, std::function<qint64()> delivered)
+        : m_dlg(dlg), m_delivered(std::move(delivered))
+    {
+        m_clock.start();
+        dlg.installEventFilter(this);
+    }
+    ~TickRecorder() override { m_dlg.removeEventFilter(this); }
+
+    std::vector<TickSample> samples;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == &m_dlg && event->type() == QEvent::Timer)
+            samples.push_back({m_clock.elapsed(), m_dlg.m_vecRxData.size(), m_dlg.m_vecRxData.capacity(),
+                               m_delivered()});
+        return false;
+    }
+
+private:
+    CVarnockDlg& m_dlg;
+    std::function<qint64()> m_delivered;
+    QElapsedTimer m_clock;
+};
+
+struct ExtremeCase {
+    const char* name;
+    const char* cols;
+    const char* rows;
+    bool custom;
+    const char* flag;
+    // Where the automatic clear bounds the buffer: 2 F computed modulo 2^32;
+    // none when that is out of reach.
+    std::optional<uint32_t> clearPoint;
+};
+
+void PrintTo(const ExtremeCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class ExtremeSettingsTest : public FaultTest, public ::testing::WithParamInterface<ExtremeCase> {};
+
+TEST_P(ExtremeSettingsTest, TheDialogKeepsAnswering)
+{
+    const ExtremeCase& c = GetParam();
+    PseudoTerminal device;
+    ASSERT_TRUE(device.linkAs(1));
+    CVarnockDlg& d = open();
+    type("IDC_EDIT_COLS", QString::fromLatin1(c.cols));
+    type("IDC_EDIT_ROWS", QString::fromLatin1(c.rows));
+    click(c.custom ? "IDC_RADIO_CUSTOM" : "IDC_RADIO_DEFAULT");
+    if (c.custom)
+        type("IDC_EDIT_LINE_FLAG", QString::fromLatin1(c.flag));
+    click("IDC_BTN_CONFIRM");
+    ASSERT_TRUE(prompter.messages.isEmpty()) << qPrintable(prompter.lastText());
+    openPort(QStringLiteral("COM1"), QStringLiteral("115200"));
+    ASSERT_EQ(d.m_bPortOpen, 1);
+
+    // About 200 kB/s, every byte value, flags included.
+    qint64 sent = 0;
+    QByteArray chunk(1024, '\0');
+    for (int i = 0; i < chunk.size(); ++i)
+        chunk[i] = static_cast<char>(i);
+    QTimer stream;
+    QObject::connect(&stream, &QTimer::timeout, [&] {
+        device.write(chunk);
+        sent += chunk.size();
+    });
+    auto delivered = [&] { return sent - device.pending() - std::max(device.unreadBySlave(), 0); };
+    TickRecorder ticks(d, delivered);
+    stream.start(5);
+
+    runEventLoopFor(1500);
+    click("IDC_BTN_SHOW");
+    settle();
+    paint();
+    runEventLoopFor(1000);
+    stream.stop();
+    ASSERT_TRUE(device.waitWritten());
+    ASSERT_TRUE(processEventsUntil([&] { return device.unreadBySlave() == 0; }));
+    const std::size_t quiet = ticks.samples.size();
+    ASSERT_TRUE(processEventsUntil([&] { return ticks.samples.size() >= quiet + 2; }, 3000));
+
+    // Ticks kept coming, each within a second of being due.
+    ASSERT_GE(ticks.samples.size(), 5u);
+    qint64 longest = ticks.samples.front().at;
+    for (std::size_t k = 1; k < ticks.samples.size(); ++k)
+        longest = std::max(longest, ticks.samples[k].at - ticks.samples[k - 1].at);
+    EXPECT_LE(longest, 1500) << "ms between two ticks";
+    EXPECT_EQ(d.m_bPortOpen, 1);
+    std::size_t largest = 0;
+    for (const TickSample& s : ticks.samples)
+        largest = std::max(largest, s.size);
+    std::printf("%s: %zu ticks, longest gap %lld ms, largest buffer at a tick %zu bytes of %lld sent\n", c.name,
+                ticks.samples.size(), static_cast<long long>(longest), largest, static_cast<long long>(sent));
+
+    if (!c.clearPoint)
+        return;  // nothing bounds the buffer: it holds all that came
+    // Bytes the master has written that the slave's queue does not show yet
+    // count as delivered a little early.
+    constexpr qint64 kInTransit = 8192;
+    // Each tick finds at most what the last one left (below the clear point)
+    // plus what came since; memory follows.
+    for (std::size_t k = 1; k < ticks.samples.size(); ++k) {
+        const TickSample& s = ticks.samples[k];
+        const qint64 bound = *c.clearPoint + (s.delivered - ticks.samples[k - 1].delivered) + kInTransit;
+        EXPECT_LE(static_cast<qint64>(s.size), bound) << "tick " << k;
+        EXPECT_LE(static_cast<qint64>(s.capacity), 2 * bound + 64) << "tick " << k;
+    }
+    // With nothing coming in any more, a tick leaves the buffer below the point.
+    EXPECT_LT(ticks.samples.back().size, std::max<uint32_t>(*c.clearPoint, 1u));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Settings, ExtremeSettingsTest,
+    ::testing::Values(
+        // 2 F is 0 modulo 2^32: the buffer is cleared on every tick.
+        ExtremeCase{"ColsZero", "0", "120", false, "255", 0u},
+        ExtremeCase{"RowsZeroCustom", "160", "0", true, "255", 0u},
+        ExtremeCase{"ColsMinusOneCustom", "-1", "120", true, "255", 0u},  // (M + 1) N = 0
+        ExtremeCase{"ProductWrapsToZero", "65536", "65536", false, "255", 0u},
+        ExtremeCase{"MinColsMinusOneRow", "-2147483648", "-1", false, "255", 0u},  // F = 2^31, 2 F wraps to 0
+        ExtremeCase{"MaxColsCustom", "2147483647", "1", true, "255", 0u},          // F = 2^31, 2 F wraps to 0
+        // A small F: cleared at 2 F.
+        ExtremeCase{"MaxBoth", "2147483647", "2147483647", false, "255", 2u},  // F wraps to 1
+        ExtremeCase{"FlagMinusOne", "160", "120", true, "-1", 38640u},
+        ExtremeCase{"Flag256", "160", "120", true, "256", 38640u},
+        // F huge: nothing bounds the buffer, the dialog must still answer.
+        ExtremeCase{"ColsMinusOne", "-1", "120", false, "255", std::nullopt},
+        ExtremeCase{"RowsNegative", "160", "-5", false, "255", std::nullopt},
+        ExtremeCase{"MaxRows", "1", "2147483647", false, "255", std::nullopt}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
