@@ -4,6 +4,7 @@
 #include "expected_picture.h"
 #include "scenario_fixture.h"
 
+#include "bmp_layout.h"
 #include "picture_surface.h"
 
 #include <QAbstractButton>
@@ -57,20 +58,6 @@ void putLittleEndian(QByteArray& bytes, int at, int width, uint32_t v)
 {
     for (int i = 0; i < width; ++i)
         bytes[at + i] = static_cast<char>(v >> (8 * i));
-}
-
-// Bits per pixel of a snapshot taken on a display of this depth.
-int bitCountFor(int depth)
-{
-    if (depth <= 1)
-        return 1;
-    if (depth <= 4)
-        return 4;
-    if (depth <= 8)
-        return 8;
-    if (depth <= 24)
-        return 24;
-    return depth;
 }
 
 // Every path below HOME: shows whether a save left anything behind.
@@ -287,7 +274,8 @@ TEST_F(SnapshotTest, SaveWritesThePictureAreaAsShown)
         EXPECT_EQ(littleEndian(bytes, 18, 4), static_cast<uint32_t>(d.m_nPicWidth));
         EXPECT_EQ(littleEndian(bytes, 22, 4), static_cast<uint32_t>(d.m_nPicHeight));
         ASSERT_TRUE(d.screen());
-        const int bits = bitCountFor(d.screen()->depth());
+        // The depth ladder has its own table test; here the file must follow it.
+        const int bits = varnock::BitCountForDepth(d.screen()->depth());
         EXPECT_EQ(littleEndian(bytes, 28, 2), static_cast<uint32_t>(bits));
         // Direct colour keeps every pixel; a colour table would map them.
         ASSERT_GE(bits, 24) << "display depth " << d.screen()->depth();
