@@ -51,8 +51,11 @@ bool measureMemory(const FigureOptions& options)
     QString series;
     QTimer reporter;
     int reported = 0;
-    QObject::connect(&reporter, &QTimer::timeout,
-                     [&] { series += QStringLiteral(" %1 s: %2;").arg(++reported * 10).arg(residentKiB()); });
+    QObject::connect(&reporter, &QTimer::timeout, [&] {
+        const long now = residentKiB();
+        sampled = std::max(sampled, now);
+        series += QStringLiteral(" %1 s: %2;").arg(++reported * 10).arg(now);
+    });
     reporter.start(10000);
     const uint64_t bytes = dialog->bytesReceived();
     runEventsFor(static_cast<int>(options.memorySeconds * 1000));
@@ -60,6 +63,8 @@ bool measureMemory(const FigureOptions& options)
     reporter.stop();
     if (!series.isEmpty())
         std::printf("  resident KiB after%s\n", qPrintable(series.chopped(1)));
+    // The kernel moves VmHWM up only when pages leave, so it can trail VmRSS:
+    // take whichever is higher.
     const long peak = std::max(sampled, peakReset ? peakResidentKiB() : 0L);
     const double frame = varnock::FrameSize(0, setup.cols, setup.rows);
 
