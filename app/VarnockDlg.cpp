@@ -12,7 +12,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QTimerEvent>
 
 CVarnockDlg::CVarnockDlg(QWidget* pParent)
@@ -87,6 +86,12 @@ void CVarnockDlg::showEvent(QShowEvent* event)
 bool CVarnockDlg::OnInitDialog()
 {
     UpdateData(false);
+    // The picture's own paints serve the drawing requests too; a minimised
+    // window shows only its icon, which the dialog's paint draws.
+    m_ctrlPicture->setPaintHandler([this] {
+        if (!isMinimized())
+            OnPaint();
+    });
     setWindowIcon(m_hIcon);
     if (!EnumeratePorts())
         return false;
@@ -162,9 +167,9 @@ void CVarnockDlg::keyPressEvent(QKeyEvent* event)
 
 void CVarnockDlg::Invalidate()
 {
+    // Only the picture changes; the rest of the window need not be redrawn.
     if (m_ctrlPicture)
-        m_ctrlPicture->erase();
-    update();
+        m_ctrlPicture->invalidate();
 }
 
 void CVarnockDlg::MessageBox(const QString& strText, const QString& strCaption)

@@ -3,6 +3,7 @@
 // button, list, paint, timer tick and receive event on the GUI thread.
 #include "CMSComm.h"
 #include "data_exchange.h"
+#include "rasteriser.h"
 #include "template_dialog.h"
 
 #include <QIcon>
@@ -102,4 +103,12 @@ private:
 
     int m_bInitialised = 0;
     int m_nTimerId = 0;
+    // The last pass that drew all it ever will of the buffer on a freshly
+    // erased surface: the surface's change count after it (0: none), the
+    // clears before it and its settings. While all three still hold, a new
+    // request for the same pass needs no erase and no drawing.
+    quint64 m_nShownPassStamp = 0;
+    uint32_t m_nShownPassClears = 0;
+    varnock::RasterSettings m_shownPassSettings{};
+    uint32_t m_nClearCount = 0;
 };

@@ -46,6 +46,7 @@ void CVarnockDlg::OnBtnClear()
     const uint32_t nFrameSize = varnock::FrameSize(m_nProtocol, m_nCols, m_nRows);
     m_vecRxData.clear();
     m_vecRxData.shrink_to_fit();
+    ++m_nClearCount;
     m_ctrlStatus->setText(QStringLiteral("已接收0byte，一幅图像共有%1byte")
                               .arg(static_cast<int32_t>(nFrameSize)));
     m_bFrameReady = 0;
@@ -55,8 +56,8 @@ void CVarnockDlg::OnBtnClear()
 
 void CVarnockDlg::OnPaint()
 {
-    QPainter dc(this);
     if (isMinimized()) {
+        QPainter dc(this);
         dc.fillRect(rect(), palette().window());
         const int cxIcon = style()->pixelMetric(QStyle::PM_LargeIconSize);
         const int cyIcon = cxIcon;
@@ -73,11 +74,25 @@ void CVarnockDlg::DrawSerialImage(int* pRequest)
 {
     if (!*pRequest)
         return;
-    QImage& surface = m_ctrlPicture->image();
-    varnock::Rgb32Sink sink(reinterpret_cast<uint32_t*>(surface.bits()), surface.width(),
-                            surface.height(), surface.bytesPerLine());
     const varnock::RasterSettings settings{m_nCols, m_nRows, m_nProtocol, m_nLineFlag,
                                            m_nPicWidth, m_nPicHeight};
-    varnock::RasterisePass(settings, m_vecRxData, pRequest, m_bImageShown, sink);
-    m_ctrlPicture->update();
+    // Once a pass has drawn all it ever will of this buffer, erasing and
+    // drawing it again gives the same pixels: while a device streams, every
+    // receive event asks for that.
+    if (m_ctrlPicture->erasePending() && m_nShownPassStamp == m_ctrlPicture->changeCount()
+        && m_nShownPassClears == m_nClearCount && settings == m_shownPassSettings) {
+        m_ctrlPicture->cancelErase();
+        m_bImageShown = 1;
+        *pRequest = 0;
+        return;
+    }
+    const bool bFreshSurface = m_ctrlPicture->erasePending();
+    QImage& surface = m_ctrlPicture->canvas();
+    varnock::Rgb32Sink sink(reinterpret_cast<uint32_t*>(surface.bits()), surface.width(),
+                            surface.height(), surface.bytesPerLine());
+    const bool bComplete = varnock::RasterisePass(settings, m_vecRxData, pRequest, m_bImageShown, sink);
+    m_nShownPassStamp = bFreshSurface && bComplete ? m_ctrlPicture->changeCount() : 0;
+    m_nShownPassClears = m_nClearCount;
+    m_shownPassSettings = settings;
+    m_ctrlPicture->refresh();
 }

@@ -64,7 +64,7 @@ bool CVarnockDlg::DrawFileImage(int& bShowFile)
     bShowFile = 0;
     if (image.isNull())
         return false;
-    varnock::DrawFittedImage(m_ctrlPicture->image(), QSize(m_nPicWidth, m_nPicHeight), image);
-    m_ctrlPicture->update();
+    varnock::DrawFittedImage(m_ctrlPicture->canvas(), QSize(m_nPicWidth, m_nPicHeight), image);
+    m_ctrlPicture->refresh();
     return true;
 }

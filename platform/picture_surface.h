@@ -1,9 +1,11 @@
 #pragma once
 // The picture control: a black frame whose pixels live in an RGB32 image that
-// the drawing routines write directly. A repaint request erases it; a paint
-// the window system asks for shows it as it is.
+// the drawing routines write directly. A repaint request erases it before the
+// next paint draws; a paint the window system asks for shows it as it is.
 #include <QImage>
 #include <QWidget>
+
+#include <functional>
 
 namespace platform {
 
@@ -12,18 +14,49 @@ class PictureSurface : public QWidget {
 public:
     explicit PictureSurface(QWidget* parent = nullptr);
 
-    QImage& image() { return m_image; }
+    // The pixels as shown. Until the next paint, an erase that was asked for
+    // has not happened yet, as on a screen.
     const QImage& image() const { return m_image; }
+    // The pixels to draw into: a pending erase happens first.
+    QImage& canvas();
 
-    // Background colour plus the one-pixel black frame.
+    // Background colour plus the one-pixel black frame, now.
     void erase();
+    // Erase before the next paint, and schedule that paint: like a window
+    // system's paint message it comes once the events queued before it have
+    // run, and several requests are served by one. Only this control is
+    // repainted: nothing else on the window changes.
+    void invalidate();
+    bool erasePending() const { return m_erasePending; }
+    // Drops a pending erase: for a drawer that knows the erase and its own
+    // redraw would leave the pixels as they are.
+    void cancelErase() { m_erasePending = false; }
+    // Counts erases and canvas hand-outs, so a drawer can tell whether
+    // anything touched the pixels since it drew.
+    quint64 changeCount() const { return m_nChanges; }
+    // Shows what was drawn into the canvas: schedules a paint, unless a paint
+    // of the whole control is running now and shows it anyway.
+    void refresh();
+
+    // Runs when a requested paint is served and at the start of every paint
+    // of this control, so the owner's paint handler draws what was requested
+    // before the pixels are shown. When it leaves the pixels as they were,
+    // the control is not redrawn at all.
+    void setPaintHandler(std::function<void()> handler) { m_paintHandler = std::move(handler); }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void serve();
+
     QImage m_image;
+    bool m_erasePending = false;
+    bool m_paintingAll = false;
+    bool m_servePending = false;
+    quint64 m_nChanges = 0;
+    std::function<void()> m_paintHandler;
 };
 
 }  // namespace platform

@@ -12,8 +12,9 @@ namespace {
 
 // Walks the buffer row by row. Bytes that land side by side in one row go to
 // the sink as one run, so the cost is one call per run plus the bytes
-// scanned, however far below row N the rows run.
-void DrawRows(const RasterSettings& st, const uint8_t* data, std::size_t n, uint8_t scale,
+// scanned, however far below row N the rows run. Returns false when the
+// buffer ran out before the rows did.
+bool DrawRows(const RasterSettings& st, const uint8_t* data, std::size_t n, uint8_t scale,
               PixelSink& sink)
 {
     const int64_t cols = st.cols;
@@ -29,14 +30,14 @@ void DrawRows(const RasterSettings& st, const uint8_t* data, std::size_t n, uint
         int64_t c = 0;
         while (c < cols) {
             if (k >= n)
-                return;
+                return false;
             std::size_t first = k;
             if (flagged && data[k] == flag) {
                 if (c > half)
                     ++r;  // a late flag begins the next row; an early one restarts this row
                 c = 0;
                 if (++k >= n)
-                    return;
+                    return false;
                 // The byte after a consumed flag is drawn whatever its value.
                 first = k++;
             }
@@ -53,6 +54,7 @@ void DrawRows(const RasterSettings& st, const uint8_t* data, std::size_t n, uint
             k = end;
         }
     }
+    return true;
 }
 
 }  // namespace
@@ -66,23 +68,31 @@ uint8_t ScaleFactor(int32_t picWidth, int32_t picHeight, int32_t cols, int32_t r
     return std::min(sx, sy);
 }
 
-void RasterisePass(const RasterSettings& s, const std::vector<uint8_t>& rxData,
+bool operator==(const RasterSettings& a, const RasterSettings& b)
+{
+    return a.cols == b.cols && a.rows == b.rows && a.protocol == b.protocol && a.lineFlag == b.lineFlag
+        && a.picWidth == b.picWidth && a.picHeight == b.picHeight;
+}
+
+bool RasterisePass(const RasterSettings& s, const std::vector<uint8_t>& rxData,
                    int32_t* pRequest, int32_t& imageShown, PixelSink& sink)
 {
     if (pRequest == nullptr || *pRequest == 0)
-        return;
+        return false;
     if (s.cols == 0 || s.rows == 0 || rxData.empty()) {
         // No scale without M and N; an empty buffer only withdraws the request.
         *pRequest = 0;
-        return;
+        return false;
     }
     const uint8_t scale = ScaleFactor(s.picWidth, s.picHeight, s.cols, s.rows);
     // Scale 0 draws nothing, and a negative M or N runs no loop: either way
     // only the end of the pass is left.
+    bool complete = true;
     if (scale != 0 && s.cols > 0 && s.rows > 0)
-        DrawRows(s, rxData.data(), rxData.size(), scale, sink);
+        complete = DrawRows(s, rxData.data(), rxData.size(), scale, sink);
     imageShown = 1;
     *pRequest = 0;
+    return complete;
 }
 
 }  // namespace varnock

@@ -14,6 +14,8 @@ struct RasterSettings {
     int32_t cols, rows, protocol, lineFlag, picWidth, picHeight;
 };
 
+bool operator==(const RasterSettings& a, const RasterSettings& b);
+
 // The scale: W / M and H / N, each cut to its low 8 bits, the smaller one.
 // Both divisors must be non-zero.
 uint8_t ScaleFactor(int32_t picWidth, int32_t picHeight, int32_t cols, int32_t rows);
@@ -22,7 +24,9 @@ uint8_t ScaleFactor(int32_t picWidth, int32_t picHeight, int32_t cols, int32_t r
 // (when the buffer held anything) and clears *pRequest. With M or N zero the
 // scale is undefined: nothing is drawn and imageShown stays as it was.
 // Costs the bytes it scans plus the pixels the sink writes inside its area.
-void RasterisePass(const RasterSettings& s, const std::vector<uint8_t>& rxData,
+// Returns true when the pass ran to its end before the buffer did: bytes
+// appended later cannot change what it draws.
+bool RasterisePass(const RasterSettings& s, const std::vector<uint8_t>& rxData,
                    int32_t* pRequest, int32_t& imageShown, PixelSink& sink);
 
 }  // namespace varnock

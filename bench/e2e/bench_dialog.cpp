@@ -38,20 +38,24 @@ void BenchDialog::showEvent(QShowEvent* e)
 
 void BenchDialog::paintEvent(QPaintEvent* e)
 {
-    const bool bRequested = m_bFrameReady != 0 && !isMinimized();
+    NoteDrawing();
     CVarnockDlg::paintEvent(e);
-    if (bRequested) {
-        ++m_nFramesDrawn;
-        m_bDrawnPending = true;
-        m_bPictureShown = false;
-    }
 }
 
 bool BenchDialog::eventFilter(QObject* watched, QEvent* e)
 {
-    if (e->type() == QEvent::Paint && m_bDrawnPending)
-        m_bPictureShown = true;
+    // The picture's own paint serves the request, inside the window update.
+    if (e->type() == QEvent::Paint && watched == m_ctrlPicture)
+        NoteDrawing();
     return CVarnockDlg::eventFilter(watched, e);
+}
+
+void BenchDialog::NoteDrawing()
+{
+    if (m_bFrameReady != 0 && !isMinimized()) {
+        ++m_nFramesDrawn;
+        m_bDrawnPending = true;
+    }
 }
 
 bool BenchDialog::event(QEvent* e)
@@ -63,7 +67,7 @@ bool BenchDialog::event(QEvent* e)
         ++m_nUpdates;
         m_nUpdateNs += steadyNowNs() - nStart;
     }
-    if (bUpdate && m_bDrawnPending && m_bPictureShown) {
+    if (bUpdate && m_bDrawnPending) {
         m_bDrawnPending = false;
         if (onFrameShown)
             onFrameShown(steadyNowNs());

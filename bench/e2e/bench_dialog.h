@@ -44,6 +44,7 @@ protected:
 
 private:
     void OnReceived();
+    void NoteDrawing();
 
     uint64_t m_nBytesTotal = 0;
     uint32_t m_nLastCount = 0;
@@ -52,8 +53,7 @@ private:
     uint64_t m_nTicks = 0;
     uint64_t m_nUpdates = 0;
     int64_t m_nUpdateNs = 0;
-    bool m_bDrawnPending = false;   // rasterised, not yet on the picture control
-    bool m_bPictureShown = false;   // the picture control painted since
+    bool m_bDrawnPending = false;   // rasterised in this window update, not yet shown
 };
 
 // Steady clock now, in ns.

@@ -20,7 +20,7 @@ protected:
     // was erased or drawn over since.
     void markSurface()
     {
-        dlg().m_ctrlPicture->image().setPixel(kMark, qRgb(255, 0, 0));
+        dlg().m_ctrlPicture->canvas().setPixel(kMark, qRgb(255, 0, 0));
     }
     bool marked() const { return surface().pixel(kMark) == qRgb(255, 0, 0); }
 
@@ -96,10 +96,11 @@ TEST_F(DisplayTest, ShowRefusalsInOrder)
             EXPECT_TRUE(prompter.messages.isEmpty()) << prompter.lastText().toStdString();
             EXPECT_EQ(d.m_bFrameReady, 1);
             EXPECT_EQ(d.m_bImageShown, 0);
-            EXPECT_FALSE(marked()) << "show must erase the picture";
+            EXPECT_TRUE(d.m_ctrlPicture->erasePending()) << "show must ask for an erase";
             settle();
             paint();
             EXPECT_EQ(d.m_bFrameReady, 0);
+            EXPECT_FALSE(marked()) << "the paint must erase the picture";
         }
         prompter.messages.clear();
     }
@@ -221,7 +222,7 @@ TEST_F(DisplayTest, ClearAfterAPass)
     EXPECT_EQ(d.m_bShowFile, 0);
     EXPECT_EQ(d.m_nRxCount, 0u);
     EXPECT_TRUE(d.m_vecRxData.empty());
-    EXPECT_EQ(surface(), erased);
+    EXPECT_TRUE(d.m_ctrlPicture->erasePending());  // the screen changes at the paint
     settle();
     paint();
     EXPECT_EQ(surface(), erased);
