@@ -347,3 +347,38 @@ TEST_F(DisplayTest, PictureMatchesTheFrame)
 }
 
 }  // namespace
+
+// While a device streams past a whole frame, every receive event asks for the
+// same picture again: it stays on screen without an erase or a redraw, until
+// something else has touched the picture.
+TEST_F(DisplayTest, StreamingPastAFrameKeepsThePicture)
+{
+    CVarnockDlg& d = start();
+    openDevicePort();
+    confirm(16, 12);
+    const PixelRows frame = gradientFrame(16, 12);
+    receive(wireBytes(frame));
+    settle();
+    const QImage shown = expectedPicture(erased, frame, expectedScale(pictureSize(), 16, 12));
+    ASSERT_EQ(surface(), shown);
+    ASSERT_EQ(d.m_bImageShown, 1);
+
+    const quint64 changes = d.m_ctrlPicture->changeCount();
+    receive(QByteArray(40, '\x11'));
+    settle();
+    EXPECT_EQ(d.m_bFrameReady, 0);
+    EXPECT_EQ(d.m_ctrlPicture->changeCount(), changes);
+    EXPECT_FALSE(d.m_ctrlPicture->erasePending());
+    EXPECT_EQ(surface(), shown);
+
+    markSurface();
+    receive(QByteArray(40, '\x22'));
+    settle();
+    EXPECT_FALSE(marked()) << "a touched picture is erased and drawn again";
+    EXPECT_EQ(surface(), shown);
+
+    click("IDC_BTN_CLEAR");
+    receive(wireBytes(gradientFrame(16, 12, 5)));
+    settle();
+    EXPECT_EQ(surface(), expectedPicture(erased, gradientFrame(16, 12, 5), expectedScale(pictureSize(), 16, 12)));
+}

@@ -301,6 +301,51 @@ TEST(Rasteriser, RandomPassesMatchTheLiteralSteps)
     }
 }
 
+// A pass that reports it ran to its end draws the same picture whatever is
+// appended to the buffer; the viewer then skips redrawing it.
+TEST(Rasteriser, CompletePassesIgnoreLaterBytes)
+{
+    const struct {
+        const char* name;
+        RasterSettings settings;
+        std::vector<uint8_t> data;
+        bool complete;
+    } cases[] = {
+        {"whole frame", {2, 2, 0, 255, 8, 8}, {1, 2, 3, 4}, true},
+        {"one byte short", {2, 2, 0, 255, 8, 8}, {1, 2, 3}, false},
+        {"custom, frame and its flags", {2, 2, 1, 255, 8, 8}, {255, 1, 2, 255, 3, 4}, true},
+        {"custom, last byte a flag", {2, 2, 1, 255, 8, 8}, {255, 1, 2, 255}, false},
+        {"scale 0 draws nothing ever", {2, 2, 0, 255, 1, 1}, {1}, true},
+        {"negative M draws nothing ever", {-2, 2, 0, 255, 8, 8}, {1}, true},
+        {"empty buffer", {2, 2, 0, 255, 8, 8}, {}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        GridSink sink(8, 8);
+        int32_t request = 1, shown = 0;
+        EXPECT_EQ(RasterisePass(c.settings, c.data, &request, shown, sink), c.complete);
+    }
+
+    Random rnd(77);
+    for (int iteration = 0; iteration < 2000; ++iteration) {
+        RasterSettings settings{static_cast<int32_t>(rnd.in(-1, 6)), static_cast<int32_t>(rnd.in(-1, 6)),
+                                static_cast<int32_t>(rnd.in(0, 2)), static_cast<int32_t>(rnd.in(0, 3)), 12, 12};
+        std::vector<uint8_t> data(rnd.in(0, 40));
+        for (auto& b : data)
+            b = static_cast<uint8_t>(rnd.in(0, 4));
+        GridSink before(12, 12);
+        int32_t request = 1, shown = 0;
+        if (!RasterisePass(settings, data, &request, shown, before))
+            continue;
+        for (int extra = static_cast<int>(rnd.in(1, 20)); extra > 0; --extra)
+            data.push_back(static_cast<uint8_t>(rnd.in(0, 4)));
+        GridSink after(12, 12);
+        request = 1;
+        RasterisePass(settings, data, &request, shown, after);
+        ASSERT_TRUE(before.grid == after.grid) << "iteration " << iteration;
+    }
+}
+
 // Custom protocol with every row M/2 + 1 bytes long: each flag begins a new
 // row, so the rows run far below N until the buffer ends. M = 3 and N = 1 in
 // a 765 x 255 area give s = 255; past 16843009 rows, r x s no longer fits in
