@@ -38,7 +38,10 @@ int main(int argc, char** argv)
     const QCommandLineOption memorySeconds(QStringLiteral("memory-seconds"),
                                            QStringLiteral("Streaming time of the memory figure (60)."),
                                            QStringLiteral("s"), QStringLiteral("60"));
-    parser.addOptions({figure, rounds, ingestSeconds, latencyFrames, costSeconds, memorySeconds});
+    const QCommandLineOption memoryBaud(QStringLiteral("memory-baud"),
+                                        QStringLiteral("Line rate of the memory figure; 0 streams at full speed (0)."),
+                                        QStringLiteral("baud"), QStringLiteral("0"));
+    parser.addOptions({figure, rounds, ingestSeconds, latencyFrames, costSeconds, memorySeconds, memoryBaud});
     parser.process(app);
 
     FigureOptions options;
@@ -47,6 +50,7 @@ int main(int argc, char** argv)
     options.latencyFrames = std::max(1, parser.value(latencyFrames).toInt());
     options.costSeconds = std::max(1.0, parser.value(costSeconds).toDouble());
     options.memorySeconds = std::max(1.0, parser.value(memorySeconds).toDouble());
+    options.memoryBaud = std::max(0, parser.value(memoryBaud).toInt());
 
     // Only the run's own pseudo-terminals are ports, never the machine's.
     PortMap::setSystemDeviceLister([] { return QStringList(); });

@@ -44,8 +44,9 @@ void BenchDialog::paintEvent(QPaintEvent* e)
 
 bool BenchDialog::eventFilter(QObject* watched, QEvent* e)
 {
-    // The picture's own paint serves the request, inside the window update.
-    if (e->type() == QEvent::Paint && watched == m_ctrlPicture)
+    // The picture serves a request from a queued call, or from its own paint
+    // inside the window update.
+    if ((e->type() == QEvent::MetaCall || e->type() == QEvent::Paint) && watched == m_ctrlPicture)
         NoteDrawing();
     return CVarnockDlg::eventFilter(watched, e);
 }

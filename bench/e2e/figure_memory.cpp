@@ -1,5 +1,6 @@
 // Memory: peak resident memory while the simulator streams 160 x 120 frames at
-// full speed, against the resident memory of the same dialog idle.
+// full speed (or at a line rate), against the resident memory of the same
+// dialog idle.
 #include "figures.h"
 
 #include "dialog_driver.h"
@@ -17,9 +18,10 @@ bool measureMemory(const FigureOptions& options)
 {
     SimChild sim;
     QString error;
-    const QStringList arguments = {QStringLiteral("--max"), QStringLiteral("--protocol"), QStringLiteral("default"),
-                                   QStringLiteral("--pattern"), QStringLiteral("moving"), QStringLiteral("--link"),
-                                   QStringLiteral("com1")};
+    QStringList arguments = {QStringLiteral("--protocol"), QStringLiteral("default"), QStringLiteral("--pattern"),
+                             QStringLiteral("moving"), QStringLiteral("--link"), QStringLiteral("com1")};
+    arguments += options.memoryBaud > 0 ? QStringList{QStringLiteral("--baud"), QString::number(options.memoryBaud)}
+                                        : QStringList{QStringLiteral("--max")};
     if (!sim.start(arguments, &error)) {
         std::printf("memory: %s\n", qPrintable(error));
         return false;
@@ -41,7 +43,11 @@ bool measureMemory(const FigureOptions& options)
         std::printf("memory: %s\n", qPrintable(driver.error()));
         return false;
     }
-    std::printf("memory: 160 x 120 default protocol, simulator at --max, %.0f s\n", options.memorySeconds);
+    if (options.memoryBaud > 0)
+        std::printf("memory: 160 x 120 default protocol, simulator at %d baud, %.0f s\n", options.memoryBaud,
+                    options.memorySeconds);
+    else
+        std::printf("memory: 160 x 120 default protocol, simulator at --max, %.0f s\n", options.memorySeconds);
     long sampled = residentKiB();
     QTimer sampler;
     QObject::connect(&sampler, &QTimer::timeout, [&] { sampled = std::max(sampled, residentKiB()); });

@@ -6,7 +6,8 @@ struct FigureOptions {
     double ingestSeconds = 5;    // per round
     int latencyFrames = 50;      // per case
     double costSeconds = 10;     // streaming, and again idle
-    double memorySeconds = 60;   // streaming at full speed
+    double memorySeconds = 60;   // streaming
+    int memoryBaud = 0;          // 0: at full speed
 };
 
 bool measureIngest(const FigureOptions& options);
