@@ -59,9 +59,13 @@ int main(int argc, char** argv)
                                      QStringLiteral("s"));
     const QCommandLineOption seed(QStringLiteral("seed"), QStringLiteral("Seed of the random choices (random)."),
                                   QStringLiteral("n"));
+    // At --max a pseudo-terminal delivers some 90 MB/s, and the buffer is
+    // emptied only on the 500 ms tick: between ticks it holds up to 2F plus
+    // about 45 MB, and a growing vector holds its old block beside the new.
+    // The bound allows that and still catches a steady climb.
     const QCommandLineOption bound(QStringLiteral("bound-mib"),
-                                   QStringLiteral("Allowed growth of resident memory over idle, MiB (64)."),
-                                   QStringLiteral("MiB"), QStringLiteral("64"));
+                                   QStringLiteral("Allowed growth of resident memory over idle, MiB (384)."),
+                                   QStringLiteral("MiB"), QStringLiteral("384"));
     const QCommandLineOption hang(QStringLiteral("hang-ms"),
                                   QStringLiteral("Silence of the timer that counts as a hang, ms (2000)."),
                                   QStringLiteral("ms"), QStringLiteral("2000"));
