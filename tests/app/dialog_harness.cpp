@@ -1,12 +1,15 @@
 #include "dialog_harness.h"
 
 #include "picture_surface.h"
+#include "pty.h"
 #include "resource.h"
 
 #include <QApplication>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+
+#include <ctime>
 
 DialogTest::DialogTest()
 {
@@ -117,4 +120,22 @@ void DialogTest::confirm(int cols, int rows, bool custom, int flag)
 QImage DialogTest::surface() const
 {
     return widget<platform::PictureSurface>("IDC_PICTURE")->image().copy();
+}
+
+void runEventLoopFor(int ms)
+{
+    processEventsUntil([] { return false; }, ms);
+}
+
+double processCpuSeconds()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
+}
+
+QByteArray received(const CVarnockDlg& d)
+{
+    return QByteArray(reinterpret_cast<const char*>(d.m_vecRxData.data()),
+                      static_cast<qsizetype>(d.m_vecRxData.size()));
 }

@@ -54,3 +54,10 @@ protected:
 private:
     std::unique_ptr<CVarnockDlg> m_dlg;
 };
+
+// Runs the Qt event loop for this long.
+void runEventLoopFor(int ms);
+// CPU time this process has used, in seconds.
+double processCpuSeconds();
+// The dialog's receive buffer as bytes.
+QByteArray received(const CVarnockDlg& d);

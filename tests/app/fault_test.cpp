@@ -31,23 +31,8 @@ namespace {
 const QString kOpenCaption = QStringLiteral("打开串口");
 const QString kCloseCaption = QStringLiteral("关闭串口");
 
-void runEventLoopFor(int ms)
-{
-    processEventsUntil([] { return false; }, ms);
-}
 
-double processCpuSeconds()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
-}
 
-QByteArray received(const CVarnockDlg& d)
-{
-    return QByteArray(reinterpret_cast<const char*>(d.m_vecRxData.data()),
-                      static_cast<qsizetype>(d.m_vecRxData.size()));
-}
 
 // The first `bytes` bytes of a frame, cut into rows of `cols` (the last one short).
 PixelRows firstBytes(const PixelRows& frame, int bytes)

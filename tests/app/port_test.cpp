@@ -36,22 +36,8 @@ QImage rgb(const QImage& image)
     return image.convertToFormat(QImage::Format_RGB32);
 }
 
-QByteArray received(const CVarnockDlg& d)
-{
-    return QByteArray(reinterpret_cast<const char*>(d.m_vecRxData.data()), static_cast<qsizetype>(d.m_vecRxData.size()));
-}
 
-void runEventLoopFor(int ms)
-{
-    processEventsUntil([] { return false; }, ms);
-}
 
-double processCpuSeconds()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
-}
 
 // What the port's state looks like on screen and in the dialog.
 struct PortState {
