@@ -19,6 +19,15 @@ uint64_t splitMix(uint64_t& state)
     return z ^ (z >> 31);
 }
 
+// Rows that are all alike are built once and copied: at full speed the
+// simulator would otherwise spend a core on a division per pixel.
+void repeatFirstRow(std::vector<uint8_t>& pixels, uint64_t m)
+{
+    for (auto row = pixels.begin() + static_cast<std::ptrdiff_t>(m); row != pixels.end();
+         row += static_cast<std::ptrdiff_t>(m))
+        std::copy_n(pixels.begin(), m, row);
+}
+
 }  // namespace
 
 std::vector<uint8_t> patternPixels(Pattern pattern, int cols, int rows, uint64_t frameIndex)
@@ -31,15 +40,15 @@ std::vector<uint8_t> patternPixels(Pattern pattern, int cols, int rows, uint64_t
 
     switch (pattern) {
     case Pattern::Gradient:
-        for (uint64_t y = 0; y < n; ++y)
-            for (uint64_t x = 0; x < m; ++x)
-                pixels[y * m + x] = ramp(x, cols);
+        for (uint64_t x = 0; x < m; ++x)
+            pixels[x] = ramp(x, cols);
+        repeatFirstRow(pixels, m);
         break;
     case Pattern::Bars:
         // Eight vertical bars from white down to black.
-        for (uint64_t y = 0; y < n; ++y)
-            for (uint64_t x = 0; x < m; ++x)
-                pixels[y * m + x] = static_cast<uint8_t>(255 - (x * 8 / m) * 255 / 7);
+        for (uint64_t x = 0; x < m; ++x)
+            pixels[x] = static_cast<uint8_t>(255 - (x * 8 / m) * 255 / 7);
+        repeatFirstRow(pixels, m);
         break;
     case Pattern::Checker: {
         // About eight squares along the shorter side; the top left one black.
@@ -63,9 +72,9 @@ std::vector<uint8_t> patternPixels(Pattern pattern, int cols, int rows, uint64_t
         // The gradient scrolled left by a sixteenth of the width each frame.
         const uint64_t step = std::max<uint64_t>(1, m / 16);
         const uint64_t shift = (frameIndex % m) * step % m;
-        for (uint64_t y = 0; y < n; ++y)
-            for (uint64_t x = 0; x < m; ++x)
-                pixels[y * m + x] = ramp((x + shift) % m, cols);
+        for (uint64_t x = 0; x < m; ++x)
+            pixels[x] = ramp((x + shift) % m, cols);
+        repeatFirstRow(pixels, m);
         break;
     }
     }
