@@ -96,7 +96,7 @@ protected:
 
 private:
     void RouteMessages();
-    // Erases the picture surface and schedules a paint of the whole dialog.
+    // Marks the picture for erasing and schedules its paint.
     void Invalidate();
     void MessageBox(const QString& strText, const QString& strCaption);
     void ShowLed(int nBitmapId);
@@ -111,4 +111,7 @@ private:
     uint32_t m_nShownPassClears = 0;
     varnock::RasterSettings m_shownPassSettings{};
     uint32_t m_nClearCount = 0;
+    // The count the previous tick left: a tick that finds it unchanged gives
+    // back the memory the buffer holds beyond its bytes.
+    uint32_t m_nRxCountAtTick = 0;
 };

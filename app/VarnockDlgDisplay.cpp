@@ -1,6 +1,7 @@
 // Show, stop, clear and the paint that serves their requests.
 #include "VarnockDlg.h"
 
+#include "buffer_reuse.h"
 #include "frame_sizes.h"
 #include "picture_surface.h"
 #include "rasteriser.h"
@@ -44,8 +45,10 @@ void CVarnockDlg::OnBtnClear()
 {
     m_nRxCount = 0;
     const uint32_t nFrameSize = varnock::FrameSize(m_nProtocol, m_nCols, m_nRows);
+    const std::size_t nUsed = m_vecRxData.size();
     m_vecRxData.clear();
-    m_vecRxData.shrink_to_fit();
+    if (!varnock::KeepCapacityOnClear(nUsed, m_vecRxData.capacity()))
+        m_vecRxData.shrink_to_fit();
     ++m_nClearCount;
     m_ctrlStatus->setText(QStringLiteral("已接收0byte，一幅图像共有%1byte")
                               .arg(static_cast<int32_t>(nFrameSize)));

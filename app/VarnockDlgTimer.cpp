@@ -1,5 +1,5 @@
-// The 500 ms tick: progress on the status line, the rotating hint and the
-// automatic clear at twice a frame.
+// The 500 ms tick: progress on the status line, the rotating hint, the
+// automatic clear at twice a frame and the buffer's memory after a pause.
 #include "VarnockDlg.h"
 
 #include "frame_sizes.h"
@@ -43,6 +43,12 @@ void CVarnockDlg::OnTimer(unsigned)
     }
     setItemText(IDC_HINT, strHint);
 
+    const bool bQuiet = m_nRxCount == m_nRxCountAtTick;
     if (m_nRxCount >= varnock::AutoClearPoint(nFrameSize))
         OnBtnClear();
+
+    // Nothing arrived since the last tick: what a burst left allocated goes back.
+    if (bQuiet)
+        m_vecRxData.shrink_to_fit();
+    m_nRxCountAtTick = m_nRxCount;
 }

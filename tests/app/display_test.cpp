@@ -236,6 +236,27 @@ TEST_F(DisplayTest, ClearAfterAPass)
     EXPECT_EQ(surface(), expectedPicture(erased, row, expectedScale(pictureSize(), 160, 120)));
 }
 
+// A clear keeps the memory of a buffer the stream filled, so that the next
+// cycle does not fault it in again, and gives back one it left mostly empty.
+TEST_F(DisplayTest, ClearKeepsTheMemoryOnlyWhileTheStreamFillsIt)
+{
+    CVarnockDlg& d = start();
+    openDevicePort();
+    confirm(160, 120);
+    receive(QByteArray(100000, '\x40'));
+    const std::size_t filled = d.m_vecRxData.capacity();
+    ASSERT_GE(filled, 100000u);
+
+    click("IDC_BTN_CLEAR");
+    EXPECT_TRUE(d.m_vecRxData.empty());
+    EXPECT_EQ(d.m_vecRxData.capacity(), filled);
+
+    receive(QByteArray(filled / 4 - 1, '\x40'));
+    ASSERT_EQ(d.m_vecRxData.capacity(), filled);
+    click("IDC_BTN_CLEAR");
+    EXPECT_EQ(d.m_vecRxData.capacity(), 0u);
+}
+
 // A paint the window system asks for, with no request pending, shows the
 // surface as it is: no erase, no pass.
 TEST_F(DisplayTest, PaintWithoutRequestsKeepsThePicture)

@@ -328,18 +328,24 @@ TEST_P(ExtremeSettingsTest, TheDialogKeepsAnswering)
     std::printf("%s: %zu ticks, longest gap %lld ms, largest buffer at a tick %zu bytes of %lld sent\n", c.name,
                 ticks.samples.size(), static_cast<long long>(longest), largest, static_cast<long long>(sent));
 
+    // A tick that finds nothing new gives back the memory beyond the bytes.
+    EXPECT_EQ(d.m_vecRxData.capacity(), d.m_vecRxData.size());
+
     if (!c.clearPoint)
         return;  // nothing bounds the buffer: it holds all that came
     // Bytes the master has written that the slave's queue does not show yet
     // count as delivered a little early.
     constexpr qint64 kInTransit = 8192;
     // Each tick finds at most what the last one left (below the clear point)
-    // plus what came since; memory follows.
+    // plus what came since. Memory follows: what this interval grew, or what
+    // the last clear kept because the interval before filled a quarter of it.
+    qint64 previousBound = *c.clearPoint + ticks.samples.front().delivered + kInTransit;
     for (std::size_t k = 1; k < ticks.samples.size(); ++k) {
         const TickSample& s = ticks.samples[k];
         const qint64 bound = *c.clearPoint + (s.delivered - ticks.samples[k - 1].delivered) + kInTransit;
         EXPECT_LE(static_cast<qint64>(s.size), bound) << "tick " << k;
-        EXPECT_LE(static_cast<qint64>(s.capacity), 2 * bound + 64) << "tick " << k;
+        EXPECT_LE(static_cast<qint64>(s.capacity), std::max(2 * bound, 4 * previousBound) + 64) << "tick " << k;
+        previousBound = bound;
     }
     // With nothing coming in any more, a tick leaves the buffer below the point.
     EXPECT_LT(ticks.samples.back().size, std::max<uint32_t>(*c.clearPoint, 1u));
