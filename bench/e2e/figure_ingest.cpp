@@ -72,7 +72,7 @@ double viewerRate(double seconds)
     runEventsFor(static_cast<int>(seconds * 1000));
     const double elapsed = static_cast<double>(steadyNowNs() - start) / 1e9;
     const uint64_t updates = dialog->updates() - updatesBefore;
-    std::printf("  viewer: %.0f frames drawn/s, %.2f ms per window update, %.0f %% of a core, largest buffer %u "
+    std::printf("  viewer: %.0f draw requests served/s, %.2f ms per window update, %.0f %% of a core, largest buffer %u "
                 "bytes\n",
                 static_cast<double>(dialog->framesDrawn() - framesBefore) / elapsed,
                 updates ? static_cast<double>(dialog->updateNs() - updateNsBefore) / 1e6 / updates : 0.0,
