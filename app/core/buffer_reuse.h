@@ -2,7 +2,7 @@
 // What a clear does with the receive buffer's memory. A stream faster than the
 // timer's clear fills tens of megabytes between two ticks; giving all of it
 // back at every clear makes the next cycle fault it in again, page by page,
-// which costs the reader a quarter of its speed. Keeping it for ever would
+// which costs the reader a quarter or more of its speed. Keeping it for ever would
 // hold a burst's peak long after the burst.
 #include <cstddef>
 
