@@ -11,6 +11,8 @@
 #include <QPainter>
 #include <QStyle>
 
+#include <new>
+
 void CVarnockDlg::OnBtnShow()
 {
     const QString strCaption = QStringLiteral("操作错误");
@@ -45,10 +47,17 @@ void CVarnockDlg::OnBtnClear()
 {
     m_nRxCount = 0;
     const uint32_t nFrameSize = varnock::FrameSize(m_nProtocol, m_nCols, m_nRows);
-    const std::size_t nUsed = m_vecRxData.size();
+    const std::size_t nCapacity = varnock::CapacityAfterClear(m_vecRxData.size(), m_vecRxData.capacity());
     m_vecRxData.clear();
-    if (!varnock::KeepCapacityOnClear(nUsed, m_vecRxData.capacity()))
-        m_vecRxData.shrink_to_fit();
+    if (nCapacity != m_vecRxData.capacity()) {
+        // The old block goes first, then the new one is taken while empty.
+        std::vector<uint8_t>().swap(m_vecRxData);
+        try {
+            m_vecRxData.reserve(nCapacity);
+        } catch (const std::bad_alloc&) {
+            // Only room for what comes; the buffer grows as it did anyway.
+        }
+    }
     ++m_nClearCount;
     m_ctrlStatus->setText(QStringLiteral("已接收0byte，一幅图像共有%1byte")
                               .arg(static_cast<int32_t>(nFrameSize)));

@@ -2,9 +2,13 @@
 
 namespace varnock {
 
-bool KeepCapacityOnClear(std::size_t nUsed, std::size_t nCapacity)
+std::size_t CapacityAfterClear(std::size_t nUsed, std::size_t nCapacity)
 {
-    return nUsed >= nCapacity / 4;
+    if (nUsed < nCapacity / 8)
+        return 0;
+    if (nUsed > nCapacity / 2)
+        return 4 * nUsed;
+    return nCapacity;
 }
 
 }  // namespace varnock

@@ -2,16 +2,20 @@
 // What a clear does with the receive buffer's memory. A stream faster than the
 // timer's clear fills tens of megabytes between two ticks; giving all of it
 // back at every clear makes the next cycle fault it in again, page by page,
-// which costs the reader a quarter or more of its speed. Keeping it for ever would
-// hold a burst's peak long after the burst.
+// which costs the reader a quarter or more of its speed. Keeping it for ever
+// would hold a burst's peak long after the burst, and a buffer that outgrows
+// what it kept is copied into a block twice the size, both resident at once.
 #include <cstddef>
 
 namespace varnock {
 
-// Whether a clear that empties a buffer holding nUsed bytes of nCapacity keeps
-// the memory for what comes next: yes while the stream used at least a
-// quarter of it, so that a rate that varies by a factor of two or so does not
-// make the buffer churn.
-bool KeepCapacityOnClear(std::size_t nUsed, std::size_t nCapacity);
+// The capacity a clear leaves the emptied buffer with, after the stream had
+// filled nUsed bytes of nCapacity. Only pages a stream writes become
+// resident, so a generous capacity costs address space, not memory.
+// - 0 when it used less than an eighth: the burst is over, the memory goes back;
+// - 4 x nUsed when it used more than half: room for the next cycles to fill
+//   half to twice as much without a copy, taken while there is nothing to copy;
+// - nCapacity otherwise.
+std::size_t CapacityAfterClear(std::size_t nUsed, std::size_t nCapacity);
 
 }  // namespace varnock

@@ -236,23 +236,26 @@ TEST_F(DisplayTest, ClearAfterAPass)
     EXPECT_EQ(surface(), expectedPicture(erased, row, expectedScale(pictureSize(), 160, 120)));
 }
 
-// A clear keeps the memory of a buffer the stream filled, so that the next
-// cycle does not fault it in again, and gives back one it left mostly empty.
+// A clear keeps the memory of a buffer the stream filled, with room to grow,
+// so that the next cycles neither fault it in again nor copy it; it gives
+// back one the stream left mostly empty.
 TEST_F(DisplayTest, ClearKeepsTheMemoryOnlyWhileTheStreamFillsIt)
 {
     CVarnockDlg& d = start();
     openDevicePort();
     confirm(160, 120);
     receive(QByteArray(100000, '\x40'));
-    const std::size_t filled = d.m_vecRxData.capacity();
-    ASSERT_GE(filled, 100000u);
+    ASSERT_LE(d.m_vecRxData.capacity(), 200000u);
 
     click("IDC_BTN_CLEAR");
     EXPECT_TRUE(d.m_vecRxData.empty());
-    EXPECT_EQ(d.m_vecRxData.capacity(), filled);
+    EXPECT_EQ(d.m_vecRxData.capacity(), 400000u);
 
-    receive(QByteArray(filled / 4 - 1, '\x40'));
-    ASSERT_EQ(d.m_vecRxData.capacity(), filled);
+    receive(QByteArray(150000, '\x40'));
+    click("IDC_BTN_CLEAR");
+    EXPECT_EQ(d.m_vecRxData.capacity(), 400000u);
+
+    receive(QByteArray(49999, '\x40'));
     click("IDC_BTN_CLEAR");
     EXPECT_EQ(d.m_vecRxData.capacity(), 0u);
 }

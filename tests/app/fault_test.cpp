@@ -338,13 +338,13 @@ TEST_P(ExtremeSettingsTest, TheDialogKeepsAnswering)
     constexpr qint64 kInTransit = 8192;
     // Each tick finds at most what the last one left (below the clear point)
     // plus what came since. Memory follows: what this interval grew, or what
-    // the last clear kept because the interval before filled a quarter of it.
+    // the last clear kept, at most eight times what the interval before filled.
     qint64 previousBound = *c.clearPoint + ticks.samples.front().delivered + kInTransit;
     for (std::size_t k = 1; k < ticks.samples.size(); ++k) {
         const TickSample& s = ticks.samples[k];
         const qint64 bound = *c.clearPoint + (s.delivered - ticks.samples[k - 1].delivered) + kInTransit;
         EXPECT_LE(static_cast<qint64>(s.size), bound) << "tick " << k;
-        EXPECT_LE(static_cast<qint64>(s.capacity), std::max(2 * bound, 4 * previousBound) + 64) << "tick " << k;
+        EXPECT_LE(static_cast<qint64>(s.capacity), std::max(2 * bound, 8 * previousBound) + 64) << "tick " << k;
         previousBound = bound;
     }
     // With nothing coming in any more, a tick leaves the buffer below the point.

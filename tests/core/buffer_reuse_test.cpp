@@ -5,24 +5,26 @@
 namespace varnock {
 namespace {
 
-TEST(BufferReuse, KeepsWhatTheStreamFilledAndReleasesWhatItLeftEmpty)
+TEST(BufferReuse, KeepsWhatTheStreamFillsAndReleasesWhatItLeftEmpty)
 {
     struct Case {
-        std::size_t used, capacity;
-        bool keep;
+        std::size_t used, capacity, after;
     };
     const Case cases[] = {
-        {0, 0, true},  // nothing to give back
-        {38400, 65536, true},  // a line-rate stream cleared at twice a frame
-        {45000000, 67108864, true},  // a full-speed stream between two ticks
-        {16777216, 67108864, true},  // a quarter: the rate halved twice, still kept
-        {16777215, 67108864, false},  // below a quarter: the burst is over
-        {38400, 67108864, false},  // back to line rate after a burst
-        {0, 4096, false},  // a clear with nothing received
+        {0, 0, 0},  // nothing received, nothing held
+        {0, 4096, 0},  // a clear with nothing received
+        {38400, 65536, 153600},  // a line-rate stream cleared at twice a frame: room to grow
+        {38700, 153600, 153600},  // the next cycles fill about as much: kept
+        {76800, 153600, 153600},  // twice as much: still kept
+        {76801, 153600, 307204},  // more than twice: room again, while empty
+        {19200, 153600, 153600},  // half as much: kept
+        {19199, 153600, 0},  // less: the burst is over
+        {45000000, 67108864, 180000000},  // a full-speed stream that filled more than half
+        {38400, 180000000, 0},  // back to line rate after a burst
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.used << " of " << c.capacity);
-        EXPECT_EQ(KeepCapacityOnClear(c.used, c.capacity), c.keep);
+        EXPECT_EQ(CapacityAfterClear(c.used, c.capacity), c.after);
     }
 }
 
