@@ -24,7 +24,7 @@ int main(int argc, char** argv)
     const QCommandLineOption figure(QStringLiteral("figure"),
                                     QStringLiteral("all, ingest, latency, cost or memory (all)."),
                                     QStringLiteral("name"), QStringLiteral("all"));
-    const QCommandLineOption rounds(QStringLiteral("rounds"), QStringLiteral("Ingest rounds (3)."),
+    const QCommandLineOption rounds(QStringLiteral("rounds"), QStringLiteral("Rounds of the ingest and cost figures (3)."),
                                     QStringLiteral("n"), QStringLiteral("3"));
     const QCommandLineOption ingestSeconds(QStringLiteral("ingest-seconds"),
                                            QStringLiteral("Length of an ingest round (5)."), QStringLiteral("s"),
@@ -33,7 +33,7 @@ int main(int argc, char** argv)
                                            QStringLiteral("Frames per latency case (50)."), QStringLiteral("n"),
                                            QStringLiteral("50"));
     const QCommandLineOption costSeconds(QStringLiteral("cost-seconds"),
-                                         QStringLiteral("Streaming time, and idle time, of the cost figure (10)."),
+                                         QStringLiteral("Streaming time, and idle time, of a cost round (10)."),
                                          QStringLiteral("s"), QStringLiteral("10"));
     const QCommandLineOption memorySeconds(QStringLiteral("memory-seconds"),
                                            QStringLiteral("Streaming time of the memory figure (60)."),
