@@ -104,13 +104,11 @@ private:
     int m_bInitialised = 0;
     int m_nTimerId = 0;
     // The last pass that drew all it ever will of the buffer on a freshly
-    // erased surface: the surface's change count after it (0: none), the
-    // clears before it and its settings. While all three still hold, a new
-    // request for the same pass needs no erase and no drawing.
+    // erased surface: the surface's change count after it (0: none, or the
+    // buffer was cleared since) and its settings. While both still hold, a
+    // new request for the same pass needs no erase and no drawing.
     quint64 m_nShownPassStamp = 0;
-    uint32_t m_nShownPassClears = 0;
     varnock::RasterSettings m_shownPassSettings{};
-    uint32_t m_nClearCount = 0;
     // The count the previous tick left: a tick that finds it unchanged gives
     // back the memory the buffer holds beyond its bytes.
     uint32_t m_nRxCountAtTick = 0;

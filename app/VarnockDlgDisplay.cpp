@@ -58,7 +58,7 @@ void CVarnockDlg::OnBtnClear()
             // Only room for what comes; the buffer grows as it did anyway.
         }
     }
-    ++m_nClearCount;
+    m_nShownPassStamp = 0;  // the bytes that pass showed are gone
     m_ctrlStatus->setText(QStringLiteral("已接收0byte，一幅图像共有%1byte")
                               .arg(static_cast<int32_t>(nFrameSize)));
     m_bFrameReady = 0;
@@ -92,7 +92,7 @@ void CVarnockDlg::DrawSerialImage(int* pRequest)
     // drawing it again gives the same pixels: while a device streams, every
     // receive event asks for that.
     if (m_ctrlPicture->erasePending() && m_nShownPassStamp == m_ctrlPicture->changeCount()
-        && m_nShownPassClears == m_nClearCount && settings == m_shownPassSettings) {
+        && settings == m_shownPassSettings) {
         m_ctrlPicture->cancelErase();
         m_bImageShown = 1;
         *pRequest = 0;
@@ -104,7 +104,6 @@ void CVarnockDlg::DrawSerialImage(int* pRequest)
                             surface.height(), surface.bytesPerLine());
     const bool bComplete = varnock::RasterisePass(settings, m_vecRxData, pRequest, m_bImageShown, sink);
     m_nShownPassStamp = bFreshSurface && bComplete ? m_ctrlPicture->changeCount() : 0;
-    m_nShownPassClears = m_nClearCount;
     m_shownPassSettings = settings;
     m_ctrlPicture->refresh();
 }

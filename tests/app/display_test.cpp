@@ -370,8 +370,6 @@ TEST_F(DisplayTest, PictureMatchesTheFrame)
     }
 }
 
-}  // namespace
-
 // While a device streams past a whole frame, every receive event asks for the
 // same picture again: it stays on screen without an erase or a redraw, until
 // something else has touched the picture.
@@ -405,4 +403,16 @@ TEST_F(DisplayTest, StreamingPastAFrameKeepsThePicture)
     receive(wireBytes(gradientFrame(16, 12, 5)));
     settle();
     EXPECT_EQ(surface(), expectedPicture(erased, gradientFrame(16, 12, 5), expectedScale(pictureSize(), 16, 12)));
+
+    // A clear that no paint has served yet also ends what the last pass showed:
+    // the next frame, at the same settings, is drawn.
+    clickBeforePaint("IDC_BTN_CLEAR");
+    const QByteArray next = wireBytes(gradientFrame(16, 12, 9));
+    d.m_vecRxData.assign(next.begin(), next.end());  // as the receiver leaves them
+    d.m_nRxCount = static_cast<uint32_t>(next.size());
+    d.m_bFrameReady = 1;
+    settle();
+    EXPECT_EQ(surface(), expectedPicture(erased, gradientFrame(16, 12, 9), expectedScale(pictureSize(), 16, 12)));
 }
+
+}  // namespace
