@@ -43,11 +43,10 @@ bool measureMemory(const FigureOptions& options)
         std::printf("memory: %s\n", qPrintable(driver.error()));
         return false;
     }
-    if (options.memoryBaud > 0)
-        std::printf("memory: 160 x 120 default protocol, simulator at %d baud, %.0f s\n", options.memoryBaud,
-                    options.memorySeconds);
-    else
-        std::printf("memory: 160 x 120 default protocol, simulator at --max, %.0f s\n", options.memorySeconds);
+    const QString rate =
+        options.memoryBaud > 0 ? QStringLiteral("%1 baud").arg(options.memoryBaud) : QStringLiteral("--max");
+    std::printf("memory: 160 x 120 default protocol, simulator at %s, %.0f s\n", qPrintable(rate),
+                options.memorySeconds);
     long sampled = residentKiB();
     QTimer sampler;
     QObject::connect(&sampler, &QTimer::timeout, [&] { sampled = std::max(sampled, residentKiB()); });

@@ -20,7 +20,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <ctime>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -30,9 +29,6 @@ namespace {
 
 const QString kOpenCaption = QStringLiteral("打开串口");
 const QString kCloseCaption = QStringLiteral("关闭串口");
-
-
-
 
 // The first `bytes` bytes of a frame, cut into rows of `cols` (the last one short).
 PixelRows firstBytes(const PixelRows& frame, int bytes)

@@ -14,7 +14,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <ctime>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -35,9 +34,6 @@ QImage rgb(const QImage& image)
 {
     return image.convertToFormat(QImage::Format_RGB32);
 }
-
-
-
 
 // What the port's state looks like on screen and in the dialog.
 struct PortState {
