@@ -96,6 +96,8 @@ protected:
 
 private:
     void RouteMessages();
+    // The close command's steps; also run when the device goes away.
+    void ClosePort();
     // Marks the picture for erasing and schedules its paint.
     void Invalidate();
     void MessageBox(const QString& strText, const QString& strCaption);

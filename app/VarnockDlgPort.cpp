@@ -1,6 +1,7 @@
 // Port discovery, opening and closing the port, and the receiver.
 #include "VarnockDlg.h"
 
+#include "buffer_reuse.h"
 #include "port_map.h"
 #include "port_probe.h"
 #include "receive_step.h"
@@ -20,6 +21,8 @@ bool CVarnockDlg::EnumeratePorts()
             m_ctrlPort->addItem(QStringLiteral("COM%1").arg(i));
     }
     m_ctrlPort->setCurrentIndex(-1);
+    // Opens use the devices this list shows, not what is plugged in later.
+    m_ctrlComm.SetPortMap(portMap);
     return true;
 }
 
@@ -79,27 +82,37 @@ void CVarnockDlg::OnBtnPort()
             if (!m_bSettingsConfirmed)
                 m_ctrlStatus->setText(QStringLiteral("目前状态:未设置图象数据协议"));
         } else if (strCaption == QStringLiteral("关闭串口")) {
-            setItemText(IDC_BTN_PORT, QStringLiteral("打开串口"));
-            m_ctrlComm.GetInput();
-            if (m_ctrlComm.GetPortOpen())
-                m_ctrlComm.SetPortOpen(false);
-            m_bPortOpen = 0;
-            setItemText(IDC_PORT_STATUS, QStringLiteral("串口状态：串口已关闭"));
-            ShowLed(IDB_LED_OFF);
-            m_ctrlStatus->setText(m_bSettingsConfirmed
-                                      ? QStringLiteral("目前状态:未连接打开串口")
-                                      : QStringLiteral("目前状态:未设置数据协议、未连接打开串口"));
+            ClosePort();
         }
     } catch (const CommError& error) {
         MessageBox(QString::fromUtf8(error.what()), QApplication::applicationName());
     }
 }
 
+void CVarnockDlg::ClosePort()
+{
+    setItemText(IDC_BTN_PORT, QStringLiteral("打开串口"));
+    m_ctrlComm.GetInput();
+    if (m_ctrlComm.GetPortOpen())
+        m_ctrlComm.SetPortOpen(false);
+    m_bPortOpen = 0;
+    setItemText(IDC_PORT_STATUS, QStringLiteral("串口状态：串口已关闭"));
+    ShowLed(IDB_LED_OFF);
+    m_ctrlStatus->setText(m_bSettingsConfirmed ? QStringLiteral("目前状态:未连接打开串口")
+                                               : QStringLiteral("目前状态:未设置数据协议、未连接打开串口"));
+}
+
 void CVarnockDlg::OnOnCommMscomm()
 {
     const short nEvent = m_ctrlComm.GetCommEvent();
+    if (nEvent == CMSComm::kEventDeviceLost) {
+        ClosePort();  // nothing more will come: show the port as closed
+        return;
+    }
     // Input takes the waiting bytes away, so it is read for receive events only.
     const QByteArray input = nEvent == varnock::kCommEventReceive ? m_ctrlComm.GetInput() : QByteArray();
+    if (varnock::PassesCeiling(m_vecRxData.size(), static_cast<std::size_t>(input.size())))
+        OnBtnClear();
     const bool bRepaint = varnock::ApplyReceiveEvent(
         nEvent, reinterpret_cast<const uint8_t*>(input.constData()), static_cast<std::size_t>(input.size()),
         m_nProtocol, m_nCols, m_nRows, varnock::ReceiverState{m_vecRxData, m_nRxCount, m_bFrameReady});

@@ -1,7 +1,5 @@
 #include "CMSComm.h"
 
-#include "port_map.h"
-
 #include <poll.h>
 
 namespace {
@@ -44,6 +42,11 @@ short CMSComm::GetCommPort() const
     return m_nCommPort;
 }
 
+void CMSComm::SetPortMap(const PortMap& portMap)
+{
+    m_portMap = portMap;
+}
+
 bool CMSComm::GetPortOpen() const
 {
     return m_pPort->isOpen();
@@ -57,7 +60,9 @@ void CMSComm::SetPortOpen(bool bOpen)
     }
     if (m_pPort->isOpen())
         throw commError(QStringLiteral("COM%1 is already open").arg(m_nCommPort));
-    const QString path = PortMap().devicePath(m_nCommPort);
+    if (!m_portMap)
+        m_portMap.emplace();
+    const QString path = m_portMap->openPath(m_nCommPort);
     if (path.isEmpty())
         throw commError(QStringLiteral("COM%1: no such device").arg(m_nCommPort));
 

@@ -3,12 +3,14 @@
 // settings text, receive properties and one event, OnComm, raised on the GUI
 // thread. The device comes from the port map; the work is QSerialPort's.
 #include "comm_settings.h"
+#include "port_map.h"
 
 #include <QByteArray>
 #include <QObject>
 #include <QSerialPort>
 #include <QString>
 
+#include <optional>
 #include <stdexcept>
 
 // A refused property access; what() is the text for the user.
@@ -29,6 +31,10 @@ public:
     // The port the next open uses: COMn of the port map.
     void SetCommPort(short nPort);
     short GetCommPort() const;
+
+    // The map whose devices the opens use: the one the port list was filled
+    // from. Without one, the first open reads the map and keeps it.
+    void SetPortMap(const PortMap& portMap);
 
     bool GetPortOpen() const;
     // true opens the device of CommPort; a missing, busy or forbidden device
@@ -63,6 +69,7 @@ private:
     bool IsHungUp() const;
 
     QSerialPort* m_pPort;
+    std::optional<PortMap> m_portMap;
     short m_nCommPort = 1;
     CommSettings m_settings;
     long m_nInputMode = 0;

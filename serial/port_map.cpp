@@ -33,6 +33,12 @@ std::tuple<int, QString, qulonglong, QString> orderKey(const QString& path)
     return {group, name.left(digits), number, path};
 }
 
+// The link that names COMn's device.
+QString linkPath(int n)
+{
+    return QDir(PortMap::portsFolder()).filePath(QStringLiteral("com%1").arg(n));
+}
+
 // Where a link or device path leads, to see two names of one device as one.
 QString canonical(const QString& path)
 {
@@ -44,15 +50,15 @@ QString canonical(const QString& path)
 
 PortMap::PortMap(const DeviceLister& lister)
 {
-    const QDir folder(portsFolder());
     QSet<QString> linked;
     QList<int> free;
     for (int n = kFirstPort; n <= kLastPort; ++n) {
-        const QFileInfo link(folder.filePath(QStringLiteral("com%1").arg(n)));
+        const QFileInfo link(linkPath(n));
         if (!link.isSymLink()) {
             free.append(n);
             continue;
         }
+        m_linked.insert(n);
         // canonicalFilePath() is empty when the device is gone.
         const QString device = link.canonicalFilePath();
         if (!device.isEmpty()) {
@@ -105,4 +111,12 @@ QStringList PortMap::ordered(QStringList devices)
 QString PortMap::devicePath(int n) const
 {
     return m_ports.value(n);
+}
+
+QString PortMap::openPath(int n) const
+{
+    if (m_linked.contains(n))
+        return QFileInfo(linkPath(n)).canonicalFilePath();
+    const QString device = m_ports.value(n);
+    return !device.isEmpty() && QFileInfo::exists(device) ? device : QString();
 }

@@ -5,7 +5,13 @@
 // COMn. Each number without such a link takes, in increasing order, the next
 // of the system's serial devices that no link already names. A link whose
 // device is gone keeps its number but lists nothing.
+//
+// The map is read once; openPath() tells which device an open uses later:
+// a link is the user's own name for a device and is followed again, while a
+// number a system device got stays with that device, so a device plugged in
+// meanwhile cannot take over a number the list already shows.
 #include <QMap>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -40,9 +46,15 @@ public:
     // The device path of COMn, or empty when COMn has none.
     QString devicePath(int n) const;
 
+    // The device an open of COMn uses now: where its link leads now, or the
+    // system device the number got when the map was read; empty when that
+    // device is gone (or COMn never had one).
+    QString openPath(int n) const;
+
     // Every port that has a device, by number.
     const QMap<int, QString>& ports() const { return m_ports; }
 
 private:
     QMap<int, QString> m_ports;
+    QSet<int> m_linked;  // numbers a comN link names, with or without a device
 };

@@ -1,5 +1,7 @@
 #pragma once
-// Whether a device file can be opened at all; it is closed again at once.
+// Whether a device file can be opened and no other program holds it (Qt's
+// lock file, or the line in exclusive mode). It is closed again at once and
+// nothing is left locked.
 #include <QString>
 
 bool probeDevice(const QString& path);

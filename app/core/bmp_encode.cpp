@@ -78,7 +78,7 @@ void PutDirectRow(const uint32_t* row, int32_t width, uint16_t bitCount, uint8_t
 BmpEncoding EncodeBmp(const uint32_t* pixels, int32_t width, int32_t height, size_t stride,
                       uint16_t bitCount)
 {
-    if (bitCount != 1 && bitCount != 4 && bitCount != 8 && bitCount != 24 && bitCount != 32)
+    if (!IsWritableBitCount(bitCount))
         return Failure("显示器的颜色深度为每像素 " + std::to_string(bitCount) +
                        " 位，无法保存为 BMP 文件（只支持 1、4、8、24、32 位）");
     if (width <= 0 || height <= 0 || pixels == nullptr || stride < static_cast<size_t>(width))

@@ -4,6 +4,11 @@
 
 namespace varnock {
 
+bool IsWritableBitCount(uint16_t bitCount)
+{
+    return bitCount == 1 || bitCount == 4 || bitCount == 8 || bitCount == 24 || bitCount == 32;
+}
+
 uint16_t BitCountForDepth(int32_t depth)
 {
     if (depth <= 1)
@@ -14,7 +19,8 @@ uint16_t BitCountForDepth(int32_t depth)
         return 8;
     if (depth <= 24)
         return 24;
-    return static_cast<uint16_t>(depth);
+    const auto bitCount = static_cast<uint16_t>(depth);
+    return IsWritableBitCount(bitCount) ? bitCount : 32;
 }
 
 uint32_t ColourTableBytes(uint16_t bitCount)

@@ -9,8 +9,13 @@ namespace varnock {
 
 constexpr uint32_t kBmpHeaderBytes = 54;
 
+// Whether pixel rows of B bits can be written: 1, 4, 8, 24 or 32.
+bool IsWritableBitCount(uint16_t bitCount);
+
 // Bits per pixel of the file for display depth D: <=1 -> 1, <=4 -> 4, <=8 -> 8,
 // <=24 -> 24, above that D itself cut to the 16-bit field it is stored in.
+// A deeper display whose depth gives no writable count (30 or 48 bits) is
+// saved at 32 bits rather than not at all.
 uint16_t BitCountForDepth(int32_t depth);
 
 // Colour-table bytes P: 4 x 2^B up to 8 bits, none above.

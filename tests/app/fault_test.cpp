@@ -8,6 +8,7 @@
 #include "pty.h"
 #include "refusable_terminal.h"
 
+#include "buffer_reuse.h"
 #include "picture_surface.h"
 
 #include <QComboBox>
@@ -16,6 +17,7 @@
 #include <QEvent>
 #include <QFile>
 #include <QLabel>
+#include <QProcess>
 #include <QTimer>
 
 #include <algorithm>
@@ -70,38 +72,37 @@ TEST_F(FaultTest, DeviceLostMidFrameComesBackAndTheFrameCompletes)
     device->write(bytes.left(cut));
     ASSERT_TRUE(receivedCount(cut));
 
-    // Gone: no busy loop is left behind. Two seconds of event loop, timer
-    // ticks included, cost well under a tenth of a core.
+    // Gone: the port shows as closed, and no busy loop is left behind. Two
+    // seconds of event loop, timer ticks included, cost well under a tenth
+    // of a core.
     device.reset();
+    ASSERT_TRUE(processEventsUntil([&] { return d.m_bPortOpen == 0; }, 500));
+    EXPECT_EQ(text("IDC_BTN_PORT"), kOpenCaption);
     const double cpuBefore = processCpuSeconds();
     runEventLoopFor(2000);
     const double cpuUsed = processCpuSeconds() - cpuBefore;
     EXPECT_LT(cpuUsed, 0.2) << "the event loop spun after the device went away";
     std::printf("CPU over 2 s after the device went away mid-frame: %.3f s\n", cpuUsed);
 
-    // What arrived is kept, nothing is reported, and the part can be shown.
+    // What arrived is kept and nothing is reported.
     EXPECT_TRUE(prompter.messages.isEmpty());
     EXPECT_EQ(d.m_nRxCount, static_cast<uint32_t>(cut));
     EXPECT_EQ(received(d), bytes.left(cut));
+
+    // Back under the same name: one click opens it again, the part can be
+    // shown, and the rest of the frame joins what came before.
+    device = std::make_unique<PseudoTerminal>(false);
+    ASSERT_TRUE(device->linkAs(4));
+    click("IDC_BTN_PORT");
     EXPECT_EQ(text("IDC_BTN_PORT"), kCloseCaption);
+    EXPECT_EQ(d.m_bPortOpen, 1);
+    EXPECT_TRUE(prompter.messages.isEmpty()) << qPrintable(prompter.lastText());
     click("IDC_BTN_SHOW");
     settle();
     paint();
     EXPECT_TRUE(prompter.messages.isEmpty()) << qPrintable(prompter.lastText());
     const int scale = expectedScale(widget("IDC_PICTURE")->size(), 160, 120);
     EXPECT_EQ(surface(), expectedPicture(erased, firstBytes(frame, cut), scale));
-
-    // Back under the same name: close and open again, and the rest of the
-    // frame joins what came before.
-    device = std::make_unique<PseudoTerminal>(false);
-    ASSERT_TRUE(device->linkAs(4));
-    click("IDC_BTN_PORT");
-    EXPECT_EQ(text("IDC_BTN_PORT"), kOpenCaption);
-    EXPECT_EQ(d.m_bPortOpen, 0);
-    click("IDC_BTN_PORT");
-    EXPECT_EQ(text("IDC_BTN_PORT"), kCloseCaption);
-    EXPECT_EQ(d.m_bPortOpen, 1);
-    EXPECT_TRUE(prompter.messages.isEmpty()) << qPrintable(prompter.lastText());
     device->write(bytes.mid(cut));
     ASSERT_TRUE(receivedCount(static_cast<uint32_t>(bytes.size())));
     EXPECT_EQ(received(d), bytes);
@@ -212,6 +213,95 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(BlockCase{"HeldByAnotherProcess", [] { return std::make_unique<HeldByAnotherProcess>(); }},
                       BlockCase{"RefusedByTheKernel", [] { return std::make_unique<RefusedByTheKernel>(); }}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------
+// A port another program holds at start-up is not listed; its number stays
+// reserved.
+
+class HeldAtStartTest : public FaultTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(HeldAtStartTest, IsLeftOutAndKeepsItsNumber)
+{
+    const bool byLinks = GetParam();
+    PseudoTerminal one, two;
+    // The port map's order decides which terminal is COM1: that one is held.
+    const QStringList order = PortMap::ordered({one.slavePath(), two.slavePath()});
+    PseudoTerminal& held = order.first() == one.slavePath() ? one : two;
+    PseudoTerminal& free = &held == &one ? two : one;
+    if (byLinks) {
+        ASSERT_TRUE(held.linkAs(1));
+        ASSERT_TRUE(free.linkAs(2));
+    } else {
+        PortMap::setSystemDeviceLister([order] { return order; });
+    }
+    PortHolder holder;
+    QString error;
+    ASSERT_TRUE(holder.hold(held.slavePath(), &error)) << qPrintable(error);
+
+    open();
+    auto* ports = widget<QComboBox>("IDC_COMBO_PORT");
+    ASSERT_EQ(ports->count(), 1);
+    EXPECT_EQ(ports->itemText(0), QStringLiteral("COM2"));
+    openPort(QStringLiteral("COM2"), QStringLiteral("9600"));
+    EXPECT_TRUE(prompter.messages.isEmpty()) << qPrintable(prompter.lastText());
+    free.write("free");
+    EXPECT_TRUE(receivedCount(4));
+}
+
+INSTANTIATE_TEST_SUITE_P(LinksOrSystem, HeldAtStartTest, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "Links" : "SystemDevices"; });
+
+// ---------------------------------------------------------------------------
+// Settings whose automatic clear is out of reach and a device at full speed:
+// the buffer stops at its ceiling, cleared as the automatic clear does.
+
+TEST_F(FaultTest, AStreamNothingClearsStopsAtTheCeiling)
+{
+    QProcess sim;
+    sim.start(QStringLiteral(VARNOCK_SIM_PATH),
+              {QStringLiteral("--link"), QStringLiteral("com1"), QStringLiteral("--max"), QStringLiteral("--pattern"),
+               QStringLiteral("noise")});
+    ASSERT_TRUE(processEventsUntil([&] { return sim.canReadLine() || sim.state() == QProcess::NotRunning; }))
+        << "the simulator did not start";
+    ASSERT_TRUE(sim.canReadLine()) << sim.readAllStandardError().constData();
+
+    CVarnockDlg& d = open();
+    confirm(-1, 120);  // F = -120: twice that is out of reach of a 32-bit count
+    openPort(QStringLiteral("COM1"), QStringLiteral("115200"));
+    ASSERT_EQ(d.m_bPortOpen, 1);
+
+    // Seen after the dialog handled each receive event.
+    uint64_t total = 0;
+    std::size_t largest = 0, largestCapacity = 0, previous = 0;
+    int clears = 0;
+    bool countMatches = true;
+    QObject::connect(&d.m_ctrlComm, &CMSComm::OnComm, &d.m_ctrlComm, [&] {
+        const std::size_t size = d.m_vecRxData.size();
+        countMatches = countMatches && d.m_nRxCount == size;
+        if (size < previous) {
+            ++clears;
+            total += size;
+        } else {
+            total += size - previous;
+        }
+        previous = size;
+        largest = std::max(largest, size);
+        largestCapacity = std::max(largestCapacity, d.m_vecRxData.capacity());
+    });
+    const uint64_t goal = varnock::kReceiveCeiling + (64u << 20);
+    EXPECT_TRUE(processEventsUntil([&] { return total >= goal; }, 100000)) << total << " bytes arrived";
+    sim.terminate();
+    sim.waitForFinished(5000);
+
+    std::printf("%llu bytes streamed, largest buffer %zu bytes (capacity %zu), %d clears at the ceiling\n",
+                static_cast<unsigned long long>(total), largest, largestCapacity, clears);
+    EXPECT_TRUE(countMatches) << "the count left the buffer's size";
+    EXPECT_LE(largest, varnock::kReceiveCeiling);
+    EXPECT_LE(largestCapacity, 2 * varnock::kReceiveCeiling);
+    EXPECT_GE(clears, 1);
+    EXPECT_EQ(d.m_nRxCount, d.m_vecRxData.size());
+    EXPECT_TRUE(prompter.messages.isEmpty()) << qPrintable(prompter.lastText());
+}
 
 // ---------------------------------------------------------------------------
 // Settings at their extremes while data streams in.

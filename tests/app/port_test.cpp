@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSerialPort>
 #include <QTemporaryDir>
 
@@ -17,6 +18,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -390,6 +392,84 @@ TEST_F(PortTest, WithNoPortFoundEveryClickIsRefused)
     EXPECT_EQ(d.m_bPortOpen, 0);
 }
 
+// ---------------------------------------------------------------------------
+// COMn opens the device the list showed, whatever was plugged in or out since.
+
+// The numeric part of a terminal's path: the port map sorts by it.
+int terminalNumber(const PseudoTerminal& pty)
+{
+    return QFileInfo(pty.slavePath()).fileName().toInt();
+}
+
+TEST_F(PortTest, ASystemPortKeepsTheDeviceItWasListedWith)
+{
+    // Three terminals, ordered as the port map orders them.
+    std::vector<std::unique_ptr<PseudoTerminal>> ptys;
+    for (int i = 0; i < 3; ++i)
+        ptys.push_back(std::make_unique<PseudoTerminal>());
+    std::sort(ptys.begin(), ptys.end(),
+              [](const auto& a, const auto& b) { return terminalNumber(*a) < terminalNumber(*b); });
+    PseudoTerminal& early = *ptys[0];   // plugged in after start-up, sorts first
+    PseudoTerminal& listed1 = *ptys[1];
+    PseudoTerminal& listed2 = *ptys[2];
+    QStringList system = {listed1.slavePath(), listed2.slavePath()};
+    PortMap::setSystemDeviceLister([&system] { return system; });
+    CVarnockDlg& d = open();
+    ASSERT_EQ(widget<QComboBox>("IDC_COMBO_PORT")->count(), 2);
+
+    // A device that sorts before the listed ones appears: COM1 stays with its own.
+    system.prepend(early.slavePath());
+    openPort(QStringLiteral("COM1"), QStringLiteral("9600"));
+    ASSERT_EQ(d.m_bPortOpen, 1);
+    EXPECT_EQ(listed1.lineSpeed(), 9600);
+    early.write("intruder");
+    listed1.write("listed");
+    ASSERT_TRUE(receivedCount(6));
+    EXPECT_EQ(received(d), "listed");
+    click("IDC_BTN_PORT");
+
+    // The first listed device goes away: COM2 still opens the second one.
+    system = {early.slavePath(), listed2.slavePath()};
+    listed1.closeMaster();
+    openPort(QStringLiteral("COM2"), QStringLiteral("2400"));
+    EXPECT_TRUE(prompter.messages.isEmpty()) << qPrintable(prompter.lastText());
+    ASSERT_EQ(d.m_bPortOpen, 1);
+    EXPECT_EQ(listed2.lineSpeed(), 2400);
+    listed2.write("second");
+    ASSERT_TRUE(receivedCount(12));
+    EXPECT_EQ(received(d), "listedsecond");
+    click("IDC_BTN_PORT");
+
+    // The device COM1 was listed with is gone: the open is refused, not
+    // handed to another device.
+    openPort(QStringLiteral("COM1"), QStringLiteral("9600"));
+    ASSERT_EQ(prompter.messages.size(), 1);
+    EXPECT_EQ(prompter.lastText(), QStringLiteral("请检查串口是否有效或被占用?"));
+    EXPECT_EQ(d.m_bPortOpen, 0);
+}
+
+TEST_F(PortTest, ALinkedPortFollowsItsLinkAtEachOpen)
+{
+    PseudoTerminal before, after;
+    ASSERT_TRUE(before.linkAs(3));
+    CVarnockDlg& d = open();
+    openPort(QStringLiteral("COM3"), QStringLiteral("9600"));
+    ASSERT_EQ(d.m_bPortOpen, 1);
+    before.write("one");
+    ASSERT_TRUE(receivedCount(3));
+    click("IDC_BTN_PORT");
+
+    // The user's name now leads to another device (a replug under a by-id name).
+    ASSERT_TRUE(after.linkAs(3));
+    click("IDC_BTN_PORT");
+    ASSERT_EQ(d.m_bPortOpen, 1);
+    EXPECT_TRUE(prompter.messages.isEmpty()) << qPrintable(prompter.lastText());
+    before.write("old");
+    after.write("two");
+    ASSERT_TRUE(receivedCount(6));
+    EXPECT_EQ(received(d), "onetwo");
+}
+
 struct OpenErrorCase {
     const char* name;
     // Makes COM7's device unusable after start-up; returns what gives it back
@@ -530,24 +610,25 @@ TEST_P(DeviceLostTest, NothingBreaksAndABackDeviceOpens)
     pty->write("last words");
     ASSERT_TRUE(receivedCount(10));
 
-    // No busy loop left behind: two seconds of event loop cost next to no CPU.
+    // The port shows as closed as soon as the loss is seen, as after a
+    // click on the close button; what arrived is kept.
     pty->closeMaster();
+    const QString statusBefore = text("IDC_STATUS");
+    ASSERT_TRUE(processEventsUntil([&] { return d.m_bPortOpen == 0; }, 500));
+    expectState({kOpenCaption, 0, kClosedText, IDB_LED_OFF});
+    EXPECT_EQ(text("IDC_STATUS"), QStringLiteral("目前状态:未设置数据协议、未连接打开串口"));
+    EXPECT_NE(text("IDC_STATUS"), statusBefore);
+    EXPECT_FALSE(d.m_ctrlComm.GetPortOpen());
+    EXPECT_TRUE(prompter.messages.isEmpty());
+    EXPECT_EQ(d.m_nRxCount, 10u);
+    EXPECT_EQ(received(d), "last words");
+
+    // No busy loop left behind: two seconds of event loop cost next to no CPU.
     const double cpuBefore = processCpuSeconds();
     runEventLoopFor(2000);
     const double cpuUsed = processCpuSeconds() - cpuBefore;
     EXPECT_LT(cpuUsed, 0.2) << "the event loop spun";
     std::printf("CPU over 2 s after the device went away: %.3f s\n", cpuUsed);
-
-    // The loss is no receive event: nothing is reported, the dialog still
-    // shows the port open, and what arrived is kept.
-    EXPECT_TRUE(prompter.messages.isEmpty());
-    EXPECT_EQ(d.m_bPortOpen, 1);
-    EXPECT_EQ(text("IDC_BTN_PORT"), kCloseCaption);
-    EXPECT_EQ(d.m_nRxCount, 10u);
-    EXPECT_EQ(received(d), "last words");
-
-    click("IDC_BTN_PORT");
-    expectState({kOpenCaption, 0, kClosedText, IDB_LED_OFF});
     EXPECT_TRUE(prompter.messages.isEmpty());
 
     // The device is back under the same name.

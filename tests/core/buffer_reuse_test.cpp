@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 namespace varnock {
 namespace {
 
@@ -21,11 +23,32 @@ TEST(BufferReuse, KeepsWhatTheStreamFillsAndReleasesWhatItLeftEmpty)
         {19199, 153600, 0},  // less: the burst is over
         {45000000, 67108864, 180000000},  // a full-speed stream that filled more than half
         {38400, 180000000, 0},  // back to line rate after a burst
+        {100u << 20, 150u << 20, kReceiveCeiling},  // room, but never past the ceiling
+        {kReceiveCeiling, kReceiveCeiling, kReceiveCeiling},  // a clear at the ceiling
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.used << " of " << c.capacity);
         EXPECT_EQ(CapacityAfterClear(c.used, c.capacity), c.after);
     }
+}
+
+TEST(BufferReuse, TheCeilingIsPassedByTheFirstByteBeyondIt)
+{
+    struct Case {
+        std::size_t held, incoming;
+        bool passes;
+    };
+    const Case cases[] = {
+        {0, 0, false},
+        {kReceiveCeiling, 0, false},
+        {kReceiveCeiling - 10, 10, false},
+        {kReceiveCeiling - 10, 11, true},
+        {kReceiveCeiling, 1, true},
+        {0, kReceiveCeiling + 1, true},
+        {SIZE_MAX, SIZE_MAX, true},  // no wrap in the sum
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PassesCeiling(c.held, c.incoming), c.passes) << c.held << " + " << c.incoming;
 }
 
 }  // namespace

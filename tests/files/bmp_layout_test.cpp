@@ -16,12 +16,16 @@ TEST(BmpLayout, BitCountLadder)
     };
     const Case cases[] = {
         {INT32_MIN, 1}, {0, 1}, {1, 1}, {2, 4}, {4, 4}, {5, 8}, {8, 8}, {15, 24}, {16, 24},
-        {24, 24}, {25, 25}, {30, 30}, {32, 32}, {48, 48},
+        {24, 24}, {32, 32},
+        // Deeper displays without a layout of their own are saved at 32 bits.
+        {25, 32}, {30, 32}, {48, 32}, {64, 32}, {INT32_MAX, 32},
         // Above 24 the depth is kept in the 16-bit field: only its low half survives.
-        {65536 + 32, 32}, {65536, 0},
+        {65536 + 32, 32}, {65536 + 24, 24}, {65536 + 8, 8}, {65536, 32},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         EXPECT_EQ(BitCountForDepth(c.depth), c.bits) << "depth " << c.depth;
+        EXPECT_TRUE(IsWritableBitCount(BitCountForDepth(c.depth))) << "depth " << c.depth;
+    }
 }
 
 TEST(BmpLayout, ColourTableOnlyUpToEightBits)

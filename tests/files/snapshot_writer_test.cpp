@@ -143,17 +143,25 @@ TEST(SnapshotWriter, FolderThatCannotBeCreated)
     EXPECT_EQ(ReadAll(blocker.fileName()), QByteArray("keep"));
 }
 
-TEST(SnapshotWriter, DepthItCannotWriteLeavesNoTrace)
+TEST(SnapshotWriter, DeeperDisplaysSaveAtThirtyTwoBits)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString reference = dir.filePath("Pictures/32.bmp");
+    ASSERT_TRUE(SaveSnapshot(VariedPicture(), 32, reference).ok);
+    for (int depth : {30, 48}) {
+        const QString path = dir.filePath(QStringLiteral("Pictures/%1.bmp").arg(depth));
+        const SaveResult saved = SaveSnapshot(VariedPicture(), depth, path);
+        EXPECT_TRUE(saved.ok) << saved.error.toStdString();
+        EXPECT_EQ(ReadAll(path), ReadAll(reference)) << "depth " << depth;
+    }
+}
+
+TEST(SnapshotWriter, AnEmptyPictureLeavesNoTrace)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString path = dir.filePath("Pictures/x.bmp");
-    for (int depth : {30, 48}) {
-        const SaveResult saved = SaveSnapshot(VariedPicture(), depth, path);
-        EXPECT_FALSE(saved.ok);
-        EXPECT_TRUE(saved.error.contains(QString::number(depth))) << saved.error.toStdString();
-        EXPECT_TRUE(saved.error.contains(path)) << saved.error.toStdString();
-    }
     EXPECT_TRUE(SaveSnapshot(QImage(), 32, path).error.contains(path));
     EXPECT_TRUE(Entries(dir.path()).isEmpty());
 }

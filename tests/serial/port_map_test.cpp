@@ -8,9 +8,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSerialPort>
 #include <QTemporaryDir>
 
 #include <map>
+
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -147,6 +152,26 @@ TEST_F(PortMapTest, PortsFolderFollowsXdgConfigHome)
     EXPECT_EQ(PortMap::portsFolder(), qEnvironmentVariable("XDG_CONFIG_HOME") + "/varnock/ports");
 }
 
+TEST_F(PortMapTest, OpensUseTheListedSystemDeviceAndFollowLinks)
+{
+    const QString usb = device("ttyUSB0");
+    const QString linked = device("ttyUSB1");
+    const QString replugged = device("ttyUSB2");
+    link(2, linked);
+    const PortMap map(listing({usb}));
+    EXPECT_EQ(map.openPath(1), usb);
+    EXPECT_EQ(map.openPath(2), linked);
+    EXPECT_EQ(map.openPath(3), QString());
+
+    // The link now names another device; the system device goes away.
+    ASSERT_TRUE(QFile::remove(PortMap::portsFolder() + QStringLiteral("/com2")));
+    link(2, replugged);
+    ASSERT_TRUE(QFile::remove(usb));
+    EXPECT_EQ(map.openPath(2), replugged);
+    EXPECT_EQ(map.openPath(1), QString());
+    EXPECT_EQ(map.devicePath(1), usb);  // the list stays as it was read
+}
+
 int openDescriptors()
 {
     return static_cast<int>(QDir("/proc/self/fd").entryList(QDir::Files | QDir::System).size());
@@ -166,6 +191,33 @@ TEST(PortProbe, OpensWhatExistsAndKeepsNothingOpen)
     const int hungUp = openDescriptors();
     EXPECT_FALSE(probeDevice(pty.slavePath()));
     EXPECT_EQ(openDescriptors(), hungUp);
+}
+
+TEST(PortProbe, LeavesOutADeviceAnotherProgramHoldsAndLocksNothing)
+{
+    PseudoTerminal pty;
+    ASSERT_TRUE(pty.isValid());
+    const QString path = pty.slavePath();
+
+    // Held as QSerialPort holds a device: its lock file and exclusive mode.
+    QSerialPort holder(path);
+    ASSERT_TRUE(holder.open(QIODevice::ReadWrite)) << qPrintable(holder.errorString());
+    EXPECT_FALSE(probeDevice(path));
+    holder.close();
+    EXPECT_TRUE(probeDevice(path));
+    // The probe left no lock: the device opens at once.
+    ASSERT_TRUE(holder.open(QIODevice::ReadWrite)) << qPrintable(holder.errorString());
+    holder.close();
+
+    // Exclusive mode alone, as a program without lock files sets it (root
+    // passes it, so the probe asks for the mode).
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::ioctl(fd, TIOCEXCL), 0);
+    EXPECT_FALSE(probeDevice(path));
+    ASSERT_EQ(::ioctl(fd, TIOCNXCL), 0);
+    EXPECT_TRUE(probeDevice(path));
+    ::close(fd);
 }
 
 }  // namespace
