@@ -4,6 +4,7 @@
 #include "CMSComm.h"
 #include "data_exchange.h"
 #include "rasteriser.h"
+#include "redraw_skip.h"
 #include "template_dialog.h"
 
 #include <QIcon>
@@ -105,12 +106,8 @@ private:
 
     int m_bInitialised = 0;
     int m_nTimerId = 0;
-    // The last pass that drew all it ever will of the buffer on a freshly
-    // erased surface: the surface's change count after it (0: none, or the
-    // buffer was cleared since) and its settings. While both still hold, a
-    // new request for the same pass needs no erase and no drawing.
-    quint64 m_nShownPassStamp = 0;
-    varnock::RasterSettings m_shownPassSettings{};
+    // Whether a request may keep the picture the last pass drew.
+    varnock::RedrawSkip m_redrawSkip;
     // The count the previous tick left: a tick that finds it unchanged gives
     // back the memory the buffer holds beyond its bytes.
     uint32_t m_nRxCountAtTick = 0;

@@ -1,17 +1,16 @@
 // Show, stop, clear and the paint that serves their requests.
 #include "VarnockDlg.h"
 
-#include "buffer_reuse.h"
 #include "frame_sizes.h"
 #include "picture_surface.h"
 #include "rasteriser.h"
+#include "receive_buffer.h"
 #include "rgb32_sink.h"
 
 #include <QLabel>
 #include <QPainter>
 #include <QStyle>
 
-#include <new>
 
 void CVarnockDlg::OnBtnShow()
 {
@@ -47,18 +46,8 @@ void CVarnockDlg::OnBtnClear()
 {
     m_nRxCount = 0;
     const uint32_t nFrameSize = varnock::FrameSize(m_nProtocol, m_nCols, m_nRows);
-    const std::size_t nCapacity = varnock::CapacityAfterClear(m_vecRxData.size(), m_vecRxData.capacity());
-    m_vecRxData.clear();
-    if (nCapacity != m_vecRxData.capacity()) {
-        // The old block goes first, then the new one is taken while empty.
-        std::vector<uint8_t>().swap(m_vecRxData);
-        try {
-            m_vecRxData.reserve(nCapacity);
-        } catch (const std::bad_alloc&) {
-            // Only room for what comes; the buffer grows as it did anyway.
-        }
-    }
-    m_nShownPassStamp = 0;  // the bytes that pass showed are gone
+    varnock::clearKeepingRoom(m_vecRxData);
+    m_redrawSkip.bufferCleared();
     m_ctrlStatus->setText(QStringLiteral("已接收0byte，一幅图像共有%1byte")
                               .arg(static_cast<int32_t>(nFrameSize)));
     m_bFrameReady = 0;
@@ -88,22 +77,17 @@ void CVarnockDlg::DrawSerialImage(int* pRequest)
         return;
     const varnock::RasterSettings settings{m_nCols, m_nRows, m_nProtocol, m_nLineFlag,
                                            m_nPicWidth, m_nPicHeight};
-    // Once a pass has drawn all it ever will of this buffer, erasing and
-    // drawing it again gives the same pixels: while a device streams, every
-    // receive event asks for that.
-    if (m_ctrlPicture->erasePending() && m_nShownPassStamp == m_ctrlPicture->changeCount()
-        && settings == m_shownPassSettings) {
-        m_ctrlPicture->cancelErase();
+    if (m_redrawSkip.canSkip(settings, m_ctrlPicture->erasePending(), m_ctrlPicture->stamp())) {
+        m_ctrlPicture->keepPixels();
         m_bImageShown = 1;
         *pRequest = 0;
         return;
     }
-    const bool bFreshSurface = m_ctrlPicture->erasePending();
+    const bool bErased = m_ctrlPicture->erasePending();
     QImage& surface = m_ctrlPicture->canvas();
     varnock::Rgb32Sink sink(reinterpret_cast<uint32_t*>(surface.bits()), surface.width(),
                             surface.height(), surface.bytesPerLine());
     const bool bComplete = varnock::RasterisePass(settings, m_vecRxData, pRequest, m_bImageShown, sink);
-    m_nShownPassStamp = bFreshSurface && bComplete ? m_ctrlPicture->changeCount() : 0;
-    m_shownPassSettings = settings;
+    m_redrawSkip.passDrawn(settings, bComplete, bErased, m_ctrlPicture->stamp());
     m_ctrlPicture->refresh();
 }

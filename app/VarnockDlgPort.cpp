@@ -1,9 +1,9 @@
 // Port discovery, opening and closing the port, and the receiver.
 #include "VarnockDlg.h"
 
-#include "buffer_reuse.h"
 #include "port_map.h"
 #include "port_probe.h"
+#include "receive_buffer.h"
 #include "receive_step.h"
 #include "resource.h"
 
@@ -104,18 +104,22 @@ void CVarnockDlg::ClosePort()
 
 void CVarnockDlg::OnOnCommMscomm()
 {
-    const short nEvent = m_ctrlComm.GetCommEvent();
-    if (nEvent == CMSComm::kEventDeviceLost) {
-        ClosePort();  // nothing more will come: show the port as closed
-        return;
+    switch (m_ctrlComm.GetCommEvent()) {
+    case CMSComm::kEventReceive: {
+        const QByteArray input = m_ctrlComm.GetInput();
+        const auto nCount = static_cast<std::size_t>(input.size());
+        if (varnock::passesCeiling(m_vecRxData.size(), nCount))
+            OnBtnClear();
+        if (varnock::applyReceivedBytes(reinterpret_cast<const uint8_t*>(input.constData()), nCount, m_nProtocol,
+                                        m_nCols, m_nRows,
+                                        varnock::ReceiverState{m_vecRxData, m_nRxCount, m_bFrameReady}))
+            Invalidate();
+        break;
     }
-    // Input takes the waiting bytes away, so it is read for receive events only.
-    const QByteArray input = nEvent == varnock::kCommEventReceive ? m_ctrlComm.GetInput() : QByteArray();
-    if (varnock::PassesCeiling(m_vecRxData.size(), static_cast<std::size_t>(input.size())))
-        OnBtnClear();
-    const bool bRepaint = varnock::ApplyReceiveEvent(
-        nEvent, reinterpret_cast<const uint8_t*>(input.constData()), static_cast<std::size_t>(input.size()),
-        m_nProtocol, m_nCols, m_nRows, varnock::ReceiverState{m_vecRxData, m_nRxCount, m_bFrameReady});
-    if (bRepaint)
-        Invalidate();
+    case CMSComm::kEventDeviceLost:
+        ClosePort();  // nothing more will come: show the port as closed
+        break;
+    default:
+        break;  // no other event touches the buffer
+    }
 }

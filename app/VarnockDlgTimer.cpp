@@ -4,6 +4,7 @@
 
 #include "frame_sizes.h"
 #include "hint_rotation.h"
+#include "receive_buffer.h"
 #include "resource.h"
 
 #include <QLabel>
@@ -49,6 +50,6 @@ void CVarnockDlg::OnTimer(unsigned)
 
     // Nothing arrived since the last tick: what a burst left allocated goes back.
     if (bQuiet)
-        m_vecRxData.shrink_to_fit();
+        varnock::releaseIdleRoom(m_vecRxData);
     m_nRxCountAtTick = m_nRxCount;
 }

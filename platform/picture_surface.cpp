@@ -15,14 +15,14 @@ QImage& PictureSurface::canvas()
 {
     if (m_erasePending)
         erase();
-    ++m_nChanges;
+    ++m_stamp;
     return m_image;
 }
 
 void PictureSurface::erase()
 {
     m_erasePending = false;
-    ++m_nChanges;
+    ++m_stamp;
     if (m_image.isNull())
         return;
     m_image.fill(palette().color(QPalette::Window));
@@ -43,10 +43,10 @@ void PictureSurface::invalidate()
 void PictureSurface::serve()
 {
     m_servePending = false;
-    const quint64 before = m_nChanges;
+    const quint64 before = m_stamp;
     if (m_paintHandler)
         m_paintHandler();
-    if (m_erasePending || m_nChanges != before)
+    if (m_erasePending || m_stamp != before)
         update();
 }
 

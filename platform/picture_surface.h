@@ -2,6 +2,15 @@
 // The picture control: a black frame whose pixels live in an RGB32 image that
 // the drawing routines write directly. A repaint request erases it before the
 // next paint draws; a paint the window system asks for shows it as it is.
+//
+// The owner's paint handler (OnPaint of the dialog) runs by these routes:
+// - invalidate(): once the events queued before it have run, serve() calls
+//   the handler, then repaints this control if the pixels changed;
+// - paintEvent() of this control (window uncovered, or the update() that
+//   serve() and refresh() schedule): the handler runs first, so a request
+//   still pending is drawn before the pixels are shown;
+// - the dialog's own paintEvent() calls OnPaint directly (the minimised
+//   window's icon is drawn there).
 #include <QImage>
 #include <QWidget>
 
@@ -28,12 +37,12 @@ public:
     // repainted: nothing else on the window changes.
     void invalidate();
     bool erasePending() const { return m_erasePending; }
-    // Drops a pending erase: for a drawer that knows the erase and its own
-    // redraw would leave the pixels as they are.
-    void cancelErase() { m_erasePending = false; }
-    // Counts erases and canvas hand-outs, so a drawer can tell whether
-    // anything touched the pixels since it drew.
-    quint64 changeCount() const { return m_nChanges; }
+    // Changes with every erase and every canvas hand-out: equal stamps mean
+    // nothing touched the pixels in between.
+    quint64 stamp() const { return m_stamp; }
+    // Keeps the pixels instead of the pending erase: for a drawer whose
+    // erase and redraw would give the same pixels (varnock::RedrawSkip).
+    void keepPixels() { m_erasePending = false; }
     // Shows what was drawn into the canvas: schedules a paint, unless a paint
     // of the whole control is running now and shows it anyway.
     void refresh();
@@ -55,7 +64,7 @@ private:
     bool m_erasePending = false;
     bool m_paintingAll = false;
     bool m_servePending = false;
-    quint64 m_nChanges = 0;
+    quint64 m_stamp = 0;
     std::function<void()> m_paintHandler;
 };
 

@@ -4,11 +4,9 @@
 
 namespace varnock {
 
-bool ApplyReceiveEvent(int16_t commEvent, const uint8_t* bytes, std::size_t count,
-                       int32_t protocol, int32_t cols, int32_t rows, ReceiverState state)
+bool applyReceivedBytes(const uint8_t* bytes, std::size_t count, int32_t protocol, int32_t cols, int32_t rows,
+                        ReceiverState state)
 {
-    if (commEvent != kCommEventReceive)
-        return false;
     state.frameReady = 0;
     if (count > 0)
         state.rxData.insert(state.rxData.end(), bytes, bytes + count);

@@ -1,12 +1,10 @@
 #pragma once
-// One receive event of the serial control applied to the dialog's state.
+// The bytes of one receive event applied to the dialog's state.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
 namespace varnock {
-
-constexpr int16_t kCommEventReceive = 2;  // bytes are waiting
 
 // The members of the main dialog that a receive event touches.
 struct ReceiverState {
@@ -15,11 +13,11 @@ struct ReceiverState {
     int32_t& frameReady;
 };
 
-// Code 2 withdraws the draw request, appends the batch in order, advances the
-// count and raises the request again once the count has reached the frame
-// threshold of the current settings. Any other code changes nothing.
-// Returns true when the whole dialog is to be repainted.
-bool ApplyReceiveEvent(int16_t commEvent, const uint8_t* bytes, std::size_t count,
-                       int32_t protocol, int32_t cols, int32_t rows, ReceiverState state);
+// Withdraws the draw request, appends the batch in order, advances the count
+// and raises the request again once the count has reached the frame
+// threshold of the current settings. Returns true when the picture is to be
+// repainted.
+bool applyReceivedBytes(const uint8_t* bytes, std::size_t count, int32_t protocol, int32_t cols, int32_t rows,
+                        ReceiverState state);
 
 }  // namespace varnock

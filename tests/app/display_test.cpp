@@ -385,11 +385,11 @@ TEST_F(DisplayTest, StreamingPastAFrameKeepsThePicture)
     ASSERT_EQ(surface(), shown);
     ASSERT_EQ(d.m_bImageShown, 1);
 
-    const quint64 changes = d.m_ctrlPicture->changeCount();
+    const quint64 changes = d.m_ctrlPicture->stamp();
     receive(QByteArray(40, '\x11'));
     settle();
     EXPECT_EQ(d.m_bFrameReady, 0);
-    EXPECT_EQ(d.m_ctrlPicture->changeCount(), changes);
+    EXPECT_EQ(d.m_ctrlPicture->stamp(), changes);
     EXPECT_FALSE(d.m_ctrlPicture->erasePending());
     EXPECT_EQ(surface(), shown);
 

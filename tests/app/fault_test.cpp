@@ -8,8 +8,8 @@
 #include "pty.h"
 #include "refusable_terminal.h"
 
-#include "buffer_reuse.h"
 #include "picture_surface.h"
+#include "receive_buffer.h"
 
 #include <QComboBox>
 #include <QDir>

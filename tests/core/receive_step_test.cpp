@@ -13,10 +13,9 @@ struct Dlg {
     int32_t ready = 0;
     int32_t protocol = 0, cols = 160, rows = 120;
 
-    bool receive(const std::vector<uint8_t>& bytes, int16_t code = kCommEventReceive)
+    bool receive(const std::vector<uint8_t>& bytes)
     {
-        return ApplyReceiveEvent(code, bytes.data(), bytes.size(), protocol, cols, rows,
-                                 ReceiverState{data, count, ready});
+        return applyReceivedBytes(bytes.data(), bytes.size(), protocol, cols, rows, ReceiverState{data, count, ready});
     }
     bool receiveN(std::size_t n) { return receive(std::vector<uint8_t>(n, 7)); }
 };
@@ -59,20 +58,6 @@ TEST(ReceiveStep, FrameThresholdByProtocol)
         EXPECT_EQ(d.ready, c.ready);
         EXPECT_EQ(d.count, c.before + c.batch);
         EXPECT_EQ(d.data.size(), d.count);
-    }
-}
-
-TEST(ReceiveStep, OtherEventCodesChangeNothing)
-{
-    Dlg d;
-    d.ready = 1;
-    d.data = {1, 2};
-    d.count = 2;
-    for (int16_t code : {int16_t(0), int16_t(1), int16_t(3), int16_t(1008), int16_t(-2)}) {
-        EXPECT_FALSE(d.receive({9, 9, 9}, code));
-        EXPECT_EQ(d.ready, 1);
-        EXPECT_EQ(d.count, 2u);
-        EXPECT_EQ(d.data, (std::vector<uint8_t>{1, 2}));
     }
 }
 

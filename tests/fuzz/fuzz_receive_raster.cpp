@@ -60,13 +60,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     while (size > 0) {
         const size_t batch = take<uint8_t>(data, size) % 64;
         const size_t n = batch < size ? batch : size;
-        const int16_t code = (batch & 1) ? varnock::kCommEventReceive : int16_t(batch % 5);
-        varnock::ApplyReceiveEvent(code, data, code == varnock::kCommEventReceive ? n : 0, protocol, cols, rows,
-                                   varnock::ReceiverState{rx, count, ready});
-        if (code == varnock::kCommEventReceive) {
-            data += n;
-            size -= n;
-        }
+        varnock::applyReceivedBytes(data, n, protocol, cols, rows, varnock::ReceiverState{rx, count, ready});
+        data += n;
+        size -= n;
         if (count != rx.size())
             std::abort();
 

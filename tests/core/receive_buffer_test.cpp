@@ -1,4 +1,4 @@
-#include "buffer_reuse.h"
+#include "receive_buffer.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 namespace varnock {
 namespace {
 
-TEST(BufferReuse, KeepsWhatTheStreamFillsAndReleasesWhatItLeftEmpty)
+TEST(ReceiveBuffer, AClearKeepsWhatTheStreamFillsAndReleasesWhatItLeftEmpty)
 {
     struct Case {
         std::size_t used, capacity, after;
@@ -28,11 +28,11 @@ TEST(BufferReuse, KeepsWhatTheStreamFillsAndReleasesWhatItLeftEmpty)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.used << " of " << c.capacity);
-        EXPECT_EQ(CapacityAfterClear(c.used, c.capacity), c.after);
+        EXPECT_EQ(capacityAfterClear(c.used, c.capacity), c.after);
     }
 }
 
-TEST(BufferReuse, TheCeilingIsPassedByTheFirstByteBeyondIt)
+TEST(ReceiveBuffer, TheCeilingIsPassedByTheFirstByteBeyondIt)
 {
     struct Case {
         std::size_t held, incoming;
@@ -48,7 +48,32 @@ TEST(BufferReuse, TheCeilingIsPassedByTheFirstByteBeyondIt)
         {SIZE_MAX, SIZE_MAX, true},  // no wrap in the sum
     };
     for (const Case& c : cases)
-        EXPECT_EQ(PassesCeiling(c.held, c.incoming), c.passes) << c.held << " + " << c.incoming;
+        EXPECT_EQ(passesCeiling(c.held, c.incoming), c.passes) << c.held << " + " << c.incoming;
+}
+
+TEST(ReceiveBuffer, AClearEmptiesAndTakesTheRoomItsRuleGives)
+{
+    struct Case {
+        std::size_t used, capacity;
+    };
+    for (const Case& c : {Case{0, 0}, Case{100, 4096}, Case{3000, 4096}, Case{1500, 4096}}) {
+        std::vector<uint8_t> buffer;
+        buffer.reserve(c.capacity);
+        buffer.assign(c.used, 7);
+        const std::size_t room = capacityAfterClear(c.used, buffer.capacity());
+        clearKeepingRoom(buffer);
+        EXPECT_TRUE(buffer.empty()) << c.used;
+        EXPECT_EQ(buffer.capacity(), room) << c.used << " of " << c.capacity;
+    }
+}
+
+TEST(ReceiveBuffer, AnIdleTickGivesBackAllButTheBytes)
+{
+    std::vector<uint8_t> buffer(10, 1);
+    buffer.reserve(1 << 20);
+    releaseIdleRoom(buffer);
+    EXPECT_EQ(buffer, std::vector<uint8_t>(10, 1));
+    EXPECT_EQ(buffer.capacity(), 10u);
 }
 
 }  // namespace

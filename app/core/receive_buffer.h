@@ -1,0 +1,46 @@
+#pragma once
+// The receive buffer's memory: what a clear keeps, what a pause gives back,
+// and the most it ever holds.
+//
+// A stream faster than the timer's clear fills tens of megabytes between two
+// ticks; giving all of it back at every clear makes the next cycle fault it in
+// again, page by page, which costs the reader a quarter or more of its speed.
+// Keeping it for ever would hold a burst's peak long after the burst, and a
+// buffer that outgrows what it kept is copied into a block twice the size,
+// both resident at once.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace varnock {
+
+// The most bytes the buffer holds. A picture area shows frames of a few
+// hundred kilobytes, cleared at twice their size, and a stream at full speed
+// fills about 80 MB between two ticks; only settings whose automatic clear is
+// out of reach come near it. Without it such a stream grows the viewer until
+// the kernel kills it, and the 32-bit count wraps.
+constexpr std::size_t kReceiveCeiling = std::size_t{256} << 20;
+
+// Whether appending `incoming` bytes to `held` takes the buffer past the
+// ceiling: the buffer is cleared first.
+bool passesCeiling(std::size_t held, std::size_t incoming);
+
+// The capacity a clear leaves the emptied buffer with, after the stream had
+// filled `used` bytes of `capacity`. Only pages a stream writes become
+// resident, so a generous capacity costs address space, not memory.
+// - 0 when it used less than an eighth: the burst is over, the memory goes back;
+// - 4 x used when it used more than half, at most the ceiling: room for the
+//   next cycles to fill half to twice as much without a copy, taken while
+//   there is nothing to copy;
+// - capacity otherwise.
+std::size_t capacityAfterClear(std::size_t used, std::size_t capacity);
+
+// Empties the buffer with the capacity capacityAfterClear() gives it: the old
+// block goes first, then the new one is taken while empty. Without memory for
+// the room, the buffer grows from nothing as it would anyway.
+void clearKeepingRoom(std::vector<uint8_t>& buffer);
+
+// After a tick that found nothing new: the memory beyond the bytes goes back.
+void releaseIdleRoom(std::vector<uint8_t>& buffer);
+
+}  // namespace varnock
