@@ -2,7 +2,7 @@
 // CPU cost at line rate and memory, each against a baseline of the same run.
 #include "figures.h"
 #include "port_map.h"
-#include "quiet_prompter.h"
+#include "recording_prompter.h"
 #include "scratch_home.h"
 
 #include <QApplication>
@@ -54,7 +54,7 @@ int main(int argc, char** argv)
 
     // Only the run's own pseudo-terminals are ports, never the machine's.
     PortMap::setSystemDeviceLister([] { return QStringList(); });
-    QuietPrompter prompter;
+    RecordingPrompter prompter;
 
     const QString which = parser.value(figure);
     bool ok = true;
@@ -73,7 +73,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "e2e_bench: no figure \"%s\"\n", qPrintable(which));
         return 2;
     }
-    for (const auto& [caption, text] : prompter.messages)
-        std::printf("message box: %s: %s\n", qPrintable(caption), qPrintable(text));
+    for (const RecordedMessage& message : prompter.messages)
+        std::printf("message box: %s: %s\n", qPrintable(message.caption), qPrintable(message.text));
     return ok ? 0 : 1;
 }

@@ -1,17 +1,11 @@
 #include "bench_dialog.h"
 
+#include "event_loop.h"
 #include "picture_surface.h"
 
 #include <QEvent>
 
 #include <algorithm>
-#include <chrono>
-
-int64_t steadyNowNs()
-{
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
 
 BenchDialog::BenchDialog()
 {

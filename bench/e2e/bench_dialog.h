@@ -55,6 +55,3 @@ private:
     int64_t m_nUpdateNs = 0;
     bool m_bDrawnPending = false;   // rasterised in this window update, not yet shown
 };
-
-// Steady clock now, in ns.
-int64_t steadyNowNs();

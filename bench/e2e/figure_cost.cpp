@@ -6,6 +6,7 @@
 #include "figures.h"
 
 #include "dialog_driver.h"
+#include "event_loop.h"
 #include "proc_status.h"
 #include "sim_child.h"
 #include "stats.h"
@@ -20,7 +21,7 @@ double coreShare(double seconds)
 {
     const double cpu = processCpuSeconds();
     const int64_t start = steadyNowNs();
-    runEventsFor(static_cast<int>(seconds * 1000));
+    runEventLoopFor(static_cast<int>(seconds * 1000));
     const double wall = static_cast<double>(steadyNowNs() - start) / 1e9;
     return (processCpuSeconds() - cpu) / wall;
 }
@@ -60,7 +61,7 @@ bool measureCost(const FigureOptions& options)
     std::printf("cost: 160 x 120 default protocol at 192000 baud, picture shown, %d rounds of %.0f s streaming, "
                 "then of %.0f s idle\n",
                 options.rounds, options.costSeconds, options.costSeconds);
-    runEventsFor(1000);
+    runEventLoopFor(1000);
     const uint64_t bytes = dialog->bytesReceived();
     const uint64_t frames = dialog->framesDrawn();
     const uint64_t updates = dialog->updates();
@@ -78,7 +79,7 @@ bool measureCost(const FigureOptions& options)
         std::printf("cost: the port did not close\n");
         return false;
     }
-    runEventsFor(1000);
+    runEventLoopFor(1000);
     const double idle = medianCoreShare("idle", options.rounds, options.costSeconds);
 
     std::printf("  streaming: %.0f bytes/s received, %.1f draw requests served/s, %.2f ms per window update\n", byteRate,

@@ -3,6 +3,7 @@
 #include "figures.h"
 
 #include "dialog_driver.h"
+#include "event_loop.h"
 #include "frame_sizes.h"
 #include "plain_reader.h"
 #include "proc_status.h"
@@ -62,14 +63,14 @@ double viewerRate(double seconds)
         std::printf("  viewer: %s\n", qPrintable(error));
         return -1;
     }
-    runEventsFor(static_cast<int>(kWarmUpSeconds * 1000));
+    runEventLoopFor(static_cast<int>(kWarmUpSeconds * 1000));
     const uint64_t before = dialog->bytesReceived();
     const uint64_t framesBefore = dialog->framesDrawn();
     const uint64_t updatesBefore = dialog->updates();
     const int64_t updateNsBefore = dialog->updateNs();
     const double cpu = processCpuSeconds();
     const int64_t start = steadyNowNs();
-    runEventsFor(static_cast<int>(seconds * 1000));
+    runEventLoopFor(static_cast<int>(seconds * 1000));
     const double elapsed = static_cast<double>(steadyNowNs() - start) / 1e9;
     const uint64_t updates = dialog->updates() - updatesBefore;
     std::printf("  viewer: %.0f draw requests served/s, %.2f ms per window update, %.0f %% of a core, largest buffer %u "

@@ -4,9 +4,10 @@
 #include "figures.h"
 
 #include "dialog_driver.h"
-#include "frame_line.h"
+#include "event_loop.h"
 #include "frame_sizes.h"
 #include "plain_reader.h"
+#include "pty.h"
 #include "stats.h"
 #include "viewer_session.h"
 
@@ -29,7 +30,7 @@ std::vector<uint8_t> testFrame()
 }
 
 // Milliseconds per frame, empty on failure.
-std::vector<double> viewerLatencies(FrameLine& line, uint32_t baud, int frames)
+std::vector<double> viewerLatencies(PseudoTerminal& line, uint32_t baud, int frames)
 {
     ViewerSetup setup;
     setup.cols = kCols;
@@ -54,10 +55,10 @@ std::vector<double> viewerLatencies(FrameLine& line, uint32_t baud, int frames)
         // An empty buffer, and its repaint done, before the frame starts.
         driver.click("IDC_BTN_CLEAR");
         dialog->noteCleared();
-        runEventsFor(20);
+        runEventLoopFor(20);
         shownAt = -1;
-        auto written = std::async(std::launch::async, [&] { return line.send(frame, baud); });
-        const bool shown = runEventsUntil(
+        auto written = std::async(std::launch::async, [&] { return line.sendPaced(frame, baud); });
+        const bool shown = processEventsUntil(
             [&] {
                 return shownAt >= 0
                     && written.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
@@ -75,7 +76,7 @@ std::vector<double> viewerLatencies(FrameLine& line, uint32_t baud, int frames)
     return latencies;
 }
 
-std::vector<double> readerLatencies(FrameLine& line, uint32_t baud, int frames)
+std::vector<double> readerLatencies(PseudoTerminal& line, uint32_t baud, int frames)
 {
     PlainReader reader(line.slavePath());
     if (!reader.isValid()) {
@@ -86,7 +87,7 @@ std::vector<double> readerLatencies(FrameLine& line, uint32_t baud, int frames)
     std::vector<double> latencies;
     for (int i = 0; i < kWarmUpFrames + frames; ++i) {
         reader.drain();
-        auto written = std::async(std::launch::async, [&] { return line.send(frame, baud); });
+        auto written = std::async(std::launch::async, [&] { return line.sendPaced(frame, baud); });
         const int64_t readAt = reader.readCount(frame.size(), kTimeoutMs);
         const int64_t lastByte = written.get();
         if (readAt < 0 || lastByte < 0) {
@@ -103,7 +104,7 @@ std::vector<double> readerLatencies(FrameLine& line, uint32_t baud, int frames)
 
 bool measureLatency(const FigureOptions& options)
 {
-    FrameLine line;
+    PseudoTerminal line;
     if (!line.isValid() || !line.linkAs(1)) {
         std::printf("latency: no pseudo-terminal\n");
         return false;

@@ -4,6 +4,7 @@
 #include "figures.h"
 
 #include "dialog_driver.h"
+#include "event_loop.h"
 #include "frame_sizes.h"
 #include "proc_status.h"
 #include "sim_child.h"
@@ -33,13 +34,13 @@ bool measureMemory(const FigureOptions& options)
         std::printf("memory: %s\n", qPrintable(error));
         return false;
     }
-    runEventsFor(1500);
+    runEventLoopFor(1500);
     const long idle = residentKiB();
     const bool peakReset = resetPeakResident();
 
     DialogDriver driver(*dialog);
     if (!driver.openPort(setup.port, setup.baud)
-        || !runEventsUntil([&] { return dialog->m_nRxCount >= varnock::RowSize(setup.cols); }, 10000) || !driver.click("IDC_BTN_SHOW")) {
+        || !processEventsUntil([&] { return dialog->m_nRxCount >= varnock::RowSize(setup.cols); }, 10000) || !driver.click("IDC_BTN_SHOW")) {
         std::printf("memory: %s\n", qPrintable(driver.error()));
         return false;
     }
@@ -63,7 +64,7 @@ bool measureMemory(const FigureOptions& options)
     });
     reporter.start(10000);
     const uint64_t bytes = dialog->bytesReceived();
-    runEventsFor(static_cast<int>(options.memorySeconds * 1000));
+    runEventLoopFor(static_cast<int>(options.memorySeconds * 1000));
     sampler.stop();
     reporter.stop();
     if (!series.isEmpty())

@@ -1,6 +1,7 @@
 #include "plain_reader.h"
 
-#include "bench_dialog.h"
+#include "event_loop.h"
+
 
 #include <cerrno>
 #include <vector>

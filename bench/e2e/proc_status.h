@@ -1,9 +1,6 @@
 #pragma once
-// What the kernel says about a process: CPU time, resident memory.
+// What the kernel says about a process's memory.
 #include <sys/types.h>
-
-// CPU time of this process, all threads, in seconds.
-double processCpuSeconds();
 
 // A "Vm..." field of /proc/<pid>/status in KiB (pid 0: this process); -1 when
 // it cannot be read.

@@ -1,6 +1,7 @@
 #include "soak_supervisor.h"
 
 #include "bench_dialog.h"
+#include "event_loop.h"
 #include "proc_status.h"
 #include "sim_child.h"
 

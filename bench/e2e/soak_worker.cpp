@@ -1,6 +1,7 @@
 #include "soak_worker.h"
 
 #include "dialog_driver.h"
+#include "event_loop.h"
 #include "frame_sizes.h"
 #include "port_map.h"
 #include "proc_status.h"
@@ -45,11 +46,11 @@ public:
         const int64_t end = steadyNowNs() + static_cast<int64_t>(m_options.seconds * 1e9);
         while (steadyNowNs() < end) {
             if (!startDialog())
-                runEventsFor(500);  // reported; try again with other settings
+                runEventLoopFor(500);  // reported; try again with other settings
             const int64_t segmentEnd = std::min(end, steadyNowNs() + uniform(5000, 30000) * int64_t(1000000));
             while (m_dialog && steadyNowNs() < segmentEnd) {
                 act();
-                runEventsFor(uniform(20, 1000));
+                runEventLoopFor(uniform(20, 1000));
             }
             stopDialog();
         }
@@ -105,7 +106,7 @@ private:
                     .arg(m_frames + m_dialog->framesDrawn()));
         };
         if (!setup.openPort) {
-            runEventsFor(1500);
+            runEventLoopFor(1500);
             say(QStringLiteral("idle %1").arg(residentKiB()));
             DialogDriver driver(*m_dialog);
             if (!driver.openPort(setup.port, setup.baud))
@@ -143,7 +144,7 @@ private:
             break;
         case 3:
             ok = driver.closePort();
-            runEventsFor(uniform(0, 300));
+            runEventLoopFor(uniform(0, 300));
             ok = ok && driver.openPort(QStringLiteral("COM1"), randomBaud());
             break;
         default:

@@ -1,6 +1,7 @@
 #include "viewer_session.h"
 
 #include "dialog_driver.h"
+#include "event_loop.h"
 #include "frame_sizes.h"
 
 #include <QApplication>
@@ -17,7 +18,7 @@ std::unique_ptr<BenchDialog> openViewer(const ViewerSetup& setup, QString* error
         ok = driver.openPort(setup.port, setup.baud);
     if (ok && setup.openPort && setup.show) {
         const uint32_t row = varnock::RowSize(setup.cols);
-        ok = runEventsUntil([&] { return dialog->m_nRxCount >= row; }, 10000);
+        ok = processEventsUntil([&] { return dialog->m_nRxCount >= row; }, 10000);
         if (!ok)
             *error = QStringLiteral("no row arrived within 10 s");
         else

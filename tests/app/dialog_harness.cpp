@@ -7,9 +7,7 @@
 #include <QApplication>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTest>
 
-#include <ctime>
 
 DialogTest::DialogTest()
 {
@@ -19,6 +17,7 @@ DialogTest::DialogTest()
 
 DialogTest::~DialogTest()
 {
+    m_driver.reset();
     m_dlg.reset();
     PortMap::setSystemDeviceLister({});
 }
@@ -26,6 +25,7 @@ DialogTest::~DialogTest()
 CVarnockDlg& DialogTest::open()
 {
     m_dlg = std::make_unique<CVarnockDlg>();
+    m_driver = std::make_unique<DialogDriver>(*m_dlg);
     m_dlg->show();
     settle();
     return *m_dlg;
@@ -47,37 +47,17 @@ QString DialogTest::text(const char* objectName) const
 
 void DialogTest::click(const char* objectName)
 {
-    auto* button = widget<QAbstractButton>(objectName);
-    ASSERT_TRUE(button);
-    ASSERT_TRUE(button->isEnabled()) << objectName;
-    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(4, button->height() / 2));
+    ASSERT_TRUE(m_driver->click(objectName)) << qPrintable(m_driver->error());
 }
 
 void DialogTest::type(const char* objectName, const QString& text)
 {
-    auto* edit = widget<QLineEdit>(objectName);
-    ASSERT_TRUE(edit);
-    edit->setFocus();
-    edit->selectAll();
-    edit->del();
-    QTest::keyClicks(edit, text);
+    ASSERT_TRUE(m_driver->type(objectName, text)) << qPrintable(m_driver->error());
 }
 
 void DialogTest::choose(const char* objectName, const QString& entry)
 {
-    auto* combo = widget<QComboBox>(objectName);
-    ASSERT_TRUE(combo);
-    const int target = combo->findText(entry);
-    ASSERT_GE(target, 0) << entry.toStdString();
-    combo->setFocus();
-    if (combo->currentIndex() > target) {
-        while (combo->currentIndex() > target)
-            QTest::keyClick(combo, Qt::Key_Up);
-    } else {
-        while (combo->currentIndex() < target)
-            QTest::keyClick(combo, Qt::Key_Down);
-    }
-    ASSERT_EQ(combo->currentIndex(), target);
+    ASSERT_TRUE(m_driver->choose(objectName, entry)) << qPrintable(m_driver->error());
 }
 
 void DialogTest::settle()
@@ -99,39 +79,21 @@ void DialogTest::tick(int count)
 
 void DialogTest::openPort(const QString& port, const QString& baud)
 {
-    choose("IDC_COMBO_PORT", port);
-    choose("IDC_COMBO_BAUD", baud);
+    // A refused open is a result the tests look at, not a failure here.
+    ASSERT_TRUE(m_driver->choosePort(port, baud)) << qPrintable(m_driver->error());
     click("IDC_BTN_PORT");
 }
 
 void DialogTest::confirm(int cols, int rows, bool custom, int flag)
 {
-    type("IDC_EDIT_COLS", QString::number(cols));
-    type("IDC_EDIT_ROWS", QString::number(rows));
-    if (custom) {
-        click("IDC_RADIO_CUSTOM");
-        type("IDC_EDIT_LINE_FLAG", QString::number(flag));
-    } else {
-        click("IDC_RADIO_DEFAULT");
-    }
+    // Settings the dialog refuses are a result the tests look at.
+    ASSERT_TRUE(m_driver->enterSettings(cols, rows, custom, flag)) << qPrintable(m_driver->error());
     click("IDC_BTN_CONFIRM");
 }
 
 QImage DialogTest::surface() const
 {
     return widget<platform::PictureSurface>("IDC_PICTURE")->image().copy();
-}
-
-void runEventLoopFor(int ms)
-{
-    processEventsUntil([] { return false; }, ms);
-}
-
-double processCpuSeconds()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
 }
 
 QByteArray received(const CVarnockDlg& d)

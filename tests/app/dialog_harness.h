@@ -1,7 +1,10 @@
 #pragma once
 // Drives the real main dialog on the offscreen platform the way a user would:
-// clicks, typing, list choices and paints, with a prompter that answers at once.
+// clicks, typing, list choices and paints, with a prompter that answers at
+// once. The steps are the driver's; here a step that fails fails the test.
 #include "VarnockDlg.h"
+#include "dialog_driver.h"
+#include "event_loop.h"
 #include "port_map.h"
 #include "qt_print.h"
 #include "recording_prompter.h"
@@ -53,11 +56,8 @@ protected:
 
 private:
     std::unique_ptr<CVarnockDlg> m_dlg;
+    std::unique_ptr<DialogDriver> m_driver;
 };
 
-// Runs the Qt event loop for this long.
-void runEventLoopFor(int ms);
-// CPU time this process has used, in seconds.
-double processCpuSeconds();
 // The dialog's receive buffer as bytes.
 QByteArray received(const CVarnockDlg& d);

@@ -4,9 +4,9 @@
 // data streams in.
 #include "expected_picture.h"
 #include "dialog_harness.h"
-#include "port_holder.h"
 #include "pty.h"
 #include "refusable_terminal.h"
+#include "sim_child.h"
 
 #include "picture_surface.h"
 #include "receive_buffer.h"
@@ -17,7 +17,6 @@
 #include <QEvent>
 #include <QFile>
 #include <QLabel>
-#include <QProcess>
 #include <QTimer>
 
 #include <algorithm>
@@ -78,9 +77,7 @@ TEST_F(FaultTest, DeviceLostMidFrameComesBackAndTheFrameCompletes)
     device.reset();
     ASSERT_TRUE(processEventsUntil([&] { return d.m_bPortOpen == 0; }, 500));
     EXPECT_EQ(text("IDC_BTN_PORT"), kOpenCaption);
-    const double cpuBefore = processCpuSeconds();
-    runEventLoopFor(2000);
-    const double cpuUsed = processCpuSeconds() - cpuBefore;
+    const double cpuUsed = eventLoopCpuSeconds(2000);
     EXPECT_LT(cpuUsed, 0.2) << "the event loop spun after the device went away";
     std::printf("CPU over 2 s after the device went away mid-frame: %.3f s\n", cpuUsed);
 
@@ -128,17 +125,36 @@ public:
     virtual void send(const QByteArray& bytes) = 0;
 };
 
-// Another process has the device open, with Qt's lock file.
+// Another program holds the device the way Qt programs hold one (a lock file
+// naming its live process, the line in exclusive mode): the simulator,
+// sending one byte now and the next an hour later.
+bool holdWithSimulator(SimChild& holder, const QString& device, QString* error)
+{
+    if (!holder.start({QStringLiteral("--device"), device, QStringLiteral("--cols"), QStringLiteral("1"),
+                       QStringLiteral("--rows"), QStringLiteral("1"), QStringLiteral("--frames"), QStringLiteral("2"),
+                       QStringLiteral("--gap"), QStringLiteral("3600000")},
+                      error))
+        return false;
+    if (holder.path() == device)
+        return true;
+    *error = QStringLiteral("the simulator took %1, not %2").arg(holder.path(), device);
+    return false;
+}
+
 class HeldByAnotherProcess : public DeviceBlock {
 public:
     QString prepare(QString*) override { return m_pty.slavePath(); }
-    bool block(QString* error) override { return m_holder.hold(m_pty.slavePath(), error); }
-    bool unblock(QString*) override { return m_holder.release(); }
+    bool block(QString* error) override { return holdWithSimulator(m_holder, m_pty.slavePath(), error); }
+    bool unblock(QString*) override
+    {
+        m_holder.stop();
+        return true;
+    }
     void send(const QByteArray& bytes) override { m_pty.write(bytes); }
 
 private:
     PseudoTerminal m_pty;
-    PortHolder m_holder;
+    SimChild m_holder;
 };
 
 // The kernel refuses the device to everyone, root included.
@@ -234,9 +250,9 @@ TEST_P(HeldAtStartTest, IsLeftOutAndKeepsItsNumber)
     } else {
         PortMap::setSystemDeviceLister([order] { return order; });
     }
-    PortHolder holder;
+    SimChild holder;
     QString error;
-    ASSERT_TRUE(holder.hold(held.slavePath(), &error)) << qPrintable(error);
+    ASSERT_TRUE(holdWithSimulator(holder, held.slavePath(), &error)) << qPrintable(error);
 
     open();
     auto* ports = widget<QComboBox>("IDC_COMBO_PORT");
@@ -257,13 +273,12 @@ INSTANTIATE_TEST_SUITE_P(LinksOrSystem, HeldAtStartTest, ::testing::Bool(),
 
 TEST_F(FaultTest, AStreamNothingClearsStopsAtTheCeiling)
 {
-    QProcess sim;
-    sim.start(QStringLiteral(VARNOCK_SIM_PATH),
-              {QStringLiteral("--link"), QStringLiteral("com1"), QStringLiteral("--max"), QStringLiteral("--pattern"),
-               QStringLiteral("noise")});
-    ASSERT_TRUE(processEventsUntil([&] { return sim.canReadLine() || sim.state() == QProcess::NotRunning; }))
-        << "the simulator did not start";
-    ASSERT_TRUE(sim.canReadLine()) << sim.readAllStandardError().constData();
+    SimChild sim;
+    QString error;
+    ASSERT_TRUE(sim.start({QStringLiteral("--link"), QStringLiteral("com1"), QStringLiteral("--max"),
+                           QStringLiteral("--pattern"), QStringLiteral("noise")},
+                          &error))
+        << qPrintable(error);
 
     CVarnockDlg& d = open();
     confirm(-1, 120);  // F = -120: twice that is out of reach of a 32-bit count
@@ -290,8 +305,7 @@ TEST_F(FaultTest, AStreamNothingClearsStopsAtTheCeiling)
     });
     const uint64_t goal = varnock::kReceiveCeiling + (64u << 20);
     EXPECT_TRUE(processEventsUntil([&] { return total >= goal; }, 100000)) << total << " bytes arrived";
-    sim.terminate();
-    sim.waitForFinished(5000);
+    sim.stop();
 
     std::printf("%llu bytes streamed, largest buffer %zu bytes (capacity %zu), %d clears at the ceiling\n",
                 static_cast<unsigned long long>(total), largest, largestCapacity, clears);

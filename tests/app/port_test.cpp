@@ -624,9 +624,7 @@ TEST_P(DeviceLostTest, NothingBreaksAndABackDeviceOpens)
     EXPECT_EQ(received(d), "last words");
 
     // No busy loop left behind: two seconds of event loop cost next to no CPU.
-    const double cpuBefore = processCpuSeconds();
-    runEventLoopFor(2000);
-    const double cpuUsed = processCpuSeconds() - cpuBefore;
+    const double cpuUsed = eventLoopCpuSeconds(2000);
     EXPECT_LT(cpuUsed, 0.2) << "the event loop spun";
     std::printf("CPU over 2 s after the device went away: %.3f s\n", cpuUsed);
     EXPECT_TRUE(prompter.messages.isEmpty());

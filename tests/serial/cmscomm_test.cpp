@@ -1,6 +1,7 @@
 // The serial control against real pseudo-terminals: the test plays the device
 // on the master side, CMSComm opens the slave through the port map.
 #include "CMSComm.h"
+#include "event_loop.h"
 #include "port_map.h"
 #include "pty.h"
 
@@ -405,7 +406,6 @@ TEST_P(CMSCommHangUpTest, TheDeviceGoingAwayIsReportedOnceAndCostsNothing)
     std::printf("CPU over 2 s after the hang-up: %.3f s\n", cpuUsed);
 
     EXPECT_EQ(rx.count(CMSComm::kEventDeviceLost), 1);
-    EXPECT_NE(CMSComm::kEventDeviceLost, CMSComm::kEventReceive);
     EXPECT_EQ(rx.codes.back(), CMSComm::kEventDeviceLost);
     EXPECT_EQ(rx.data, "last words");
 

@@ -5,7 +5,7 @@
 
 #include <cstdlib>
 
-ScratchHome::ScratchHome() : m_dir(QDir::tempPath() + QStringLiteral("/varnock-e2e-XXXXXX"))
+ScratchHome::ScratchHome() : m_dir(QDir::tempPath() + QStringLiteral("/varnock-run-XXXXXX"))
 {
     if (!m_dir.isValid())
         return;

@@ -4,8 +4,6 @@
 // is missing or refuses.
 #include <QString>
 
-#include <functional>
-
 class CVarnockDlg;
 
 class DialogDriver {
@@ -16,12 +14,17 @@ public:
     bool type(const char* objectName, const QString& text);
     bool choose(const char* objectName, const QString& entry);
 
-    // Types M and N, picks the protocol (and flag) and confirms.
+    // Types M and N and picks the protocol (and flag).
+    bool enterSettings(int cols, int rows, bool custom = false, int flag = 255);
+    // enterSettings(), then confirm; false unless the dialog took them.
     bool confirm(int cols, int rows, bool custom = false, int flag = 255);
-    // Chooses a port and a rate and presses the port button (open or close).
+    // Chooses a port and a rate from the lists.
+    bool choosePort(const QString& port, const QString& baud);
+    // choosePort(), then the port button; false unless the port opened.
     bool openPort(const QString& port, const QString& baud);
     bool closePort();
 
+    // Why the last step that failed did.
     QString error() const { return m_error; }
 
 private:
@@ -31,8 +34,3 @@ private:
     CVarnockDlg& m_dialog;
     QString m_error;
 };
-
-// Runs the event loop for ms milliseconds.
-void runEventsFor(int ms);
-// Runs the event loop until done() or the time is up; returns done().
-bool runEventsUntil(const std::function<bool()>& done, int timeoutMs);

@@ -4,12 +4,8 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
-#include <QCoreApplication>
-#include <QDeadlineTimer>
-#include <QEventLoop>
 #include <QLineEdit>
 #include <QTest>
-#include <QTimer>
 
 template <typename T>
 T* DialogDriver::find(const char* objectName)
@@ -63,17 +59,18 @@ bool DialogDriver::choose(const char* objectName, const QString& entry)
     return combo->currentIndex() == target;
 }
 
-bool DialogDriver::confirm(int cols, int rows, bool custom, int flag)
+bool DialogDriver::enterSettings(int cols, int rows, bool custom, int flag)
 {
     if (!type("IDC_EDIT_COLS", QString::number(cols)) || !type("IDC_EDIT_ROWS", QString::number(rows)))
         return false;
-    if (custom) {
-        if (!click("IDC_RADIO_CUSTOM") || !type("IDC_EDIT_LINE_FLAG", QString::number(flag)))
-            return false;
-    } else if (!click("IDC_RADIO_DEFAULT")) {
-        return false;
-    }
-    if (!click("IDC_BTN_CONFIRM"))
+    if (custom)
+        return click("IDC_RADIO_CUSTOM") && type("IDC_EDIT_LINE_FLAG", QString::number(flag));
+    return click("IDC_RADIO_DEFAULT");
+}
+
+bool DialogDriver::confirm(int cols, int rows, bool custom, int flag)
+{
+    if (!enterSettings(cols, rows, custom, flag) || !click("IDC_BTN_CONFIRM"))
         return false;
     if (!m_dialog.m_bSettingsConfirmed) {
         m_error = QStringLiteral("the settings were not confirmed");
@@ -82,9 +79,14 @@ bool DialogDriver::confirm(int cols, int rows, bool custom, int flag)
     return true;
 }
 
+bool DialogDriver::choosePort(const QString& port, const QString& baud)
+{
+    return choose("IDC_COMBO_PORT", port) && choose("IDC_COMBO_BAUD", baud);
+}
+
 bool DialogDriver::openPort(const QString& port, const QString& baud)
 {
-    if (!choose("IDC_COMBO_PORT", port) || !choose("IDC_COMBO_BAUD", baud) || !click("IDC_BTN_PORT"))
+    if (!choosePort(port, baud) || !click("IDC_BTN_PORT"))
         return false;
     if (!m_dialog.m_bPortOpen) {
         m_error = QStringLiteral("%1 did not open").arg(port);
@@ -102,27 +104,4 @@ bool DialogDriver::closePort()
         return false;
     }
     return true;
-}
-
-bool runEventsUntil(const std::function<bool()>& done, int timeoutMs)
-{
-    const QDeadlineTimer deadline(timeoutMs);
-    // Wakes the wait now and then, so a condition that changes without an
-    // event (the clock) is seen too.
-    QTimer wake;
-    wake.start(5);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-    }
-    return true;
-}
-
-void runEventsFor(int ms)
-{
-    // No waking timer: the cost figure must see only the dialog's own work.
-    QEventLoop loop;
-    QTimer::singleShot(ms, Qt::PreciseTimer, &loop, &QEventLoop::quit);
-    loop.exec();
 }

@@ -2,14 +2,16 @@
 // A real pseudo-terminal for serial tests: the test plays the device on the
 // master side, the code under test opens the slave path like a serial port.
 //
-// Writes never block the caller: what the terminal cannot take yet (its input
-// queue holds 4096 bytes) waits here and goes out from the Qt event loop as
-// the reader makes room. Use from the GUI thread of a Qt test.
+// write() never blocks the caller: what the terminal cannot take yet (its
+// input queue holds 4096 bytes) waits here and goes out from the Qt event
+// loop as the reader makes room. Use it from the GUI thread of a Qt test;
+// sendPaced() is for a writer thread of its own.
 #include <QByteArray>
 #include <QString>
 
-#include <functional>
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 #include <termios.h>
 
@@ -35,6 +37,12 @@ public:
 
     // Queues bytes for the device side to send; never blocks.
     void write(const QByteArray& bytes);
+    // Sends every byte now, waiting for the reader, paced like an 8N1 line
+    // at baud (0: as fast as the reader takes them). For a thread other than
+    // the reader's; do not mix with write(). Returns the steady clock in ns
+    // right after the last byte went, or -1 when the line failed or the
+    // reader took nothing for 10 s.
+    int64_t sendPaced(const std::vector<uint8_t>& bytes, uint32_t baud) const;
     // Bytes queued but not yet taken by the terminal.
     qint64 pending() const { return m_pending.size(); }
     // Runs the Qt event loop until all queued bytes are in the terminal.
@@ -62,5 +70,3 @@ private:
     QString m_link;
 };
 
-// Runs the Qt event loop until done() holds or the time is up; returns done().
-bool processEventsUntil(const std::function<bool()>& done, int timeoutMs = 10000);

@@ -1,19 +1,21 @@
 #include "pty.h"
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QSocketNotifier>
-#include <QTimer>
 
+#include "event_loop.h"
 #include "port_map.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <thread>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -130,17 +132,37 @@ void PseudoTerminal::closeMaster()
     m_master = -1;
 }
 
-bool processEventsUntil(const std::function<bool()>& done, int timeoutMs)
+int64_t PseudoTerminal::sendPaced(const std::vector<uint8_t>& bytes, uint32_t baud) const
 {
-    const QDeadlineTimer deadline(timeoutMs);
-    // Wakes the wait below now and then, so that a condition that changes
-    // without any event (a file, a clock) is seen too.
-    QTimer tick;
-    tick.start(5);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    // A reader that has taken nothing for this long has stopped.
+    constexpr int kStallMs = 10000;
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point start = Clock::now();
+    // An 8N1 line carries baud / 10 bytes a second; wake once a millisecond.
+    const double bytesPerSecond = baud / 10.0;
+    std::size_t offset = 0;
+    while (offset < bytes.size()) {
+        std::size_t size = bytes.size() - offset;
+        if (baud > 0) {
+            const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+            const auto due = static_cast<std::size_t>(elapsed * bytesPerSecond);
+            if (due <= offset) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                continue;
+            }
+            size = std::min(size, due - offset);
+        }
+        const ssize_t n = ::write(m_master, bytes.data() + offset, size);
+        if (n > 0) {
+            offset += static_cast<std::size_t>(n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        // Full: wait for the reader, but not for ever.
+        pollfd pfd{m_master, POLLOUT, 0};
+        if (n == 0 || errno != EAGAIN || ::poll(&pfd, 1, kStallMs) <= 0)
+            return -1;
     }
-    return true;
+    return steadyNowNs();
 }
