@@ -1,6 +1,6 @@
 #include "CMSComm.h"
 
-#include <poll.h>
+#include "hang_up.h"
 
 namespace {
 
@@ -198,6 +198,5 @@ QString CMSComm::ApplySettings(const CommSettings& settings)
 
 bool CMSComm::IsHungUp() const
 {
-    pollfd pfd{static_cast<int>(m_pPort->handle()), 0, 0};
-    return ::poll(&pfd, 1, 0) > 0 && (pfd.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+    return serial::isHungUp(m_pPort->handle());
 }
