@@ -15,8 +15,8 @@
 #include <QTimerEvent>
 
 CVarnockDlg::CVarnockDlg(QWidget* pParent)
-    : platform::TemplateDialog(resources::Template102(), resources::LoadBitmapResource, pParent)
-    , m_hIcon(resources::LoadAppIcon())
+    : platform::TemplateDialog(resources::template102(), resources::loadBitmapResource, pParent)
+    , m_hIcon(resources::loadAppIcon())
 {
     m_vecLockIds = {IDC_RADIO_GRAY, IDC_RADIO_RGGB, IDC_EDIT_COLS, IDC_EDIT_ROWS,
                     IDC_RADIO_DEFAULT, IDC_RADIO_CUSTOM, IDC_EDIT_LINE_FLAG};
@@ -179,5 +179,5 @@ void CVarnockDlg::MessageBox(const QString& strText, const QString& strCaption)
 
 void CVarnockDlg::ShowLed(int nBitmapId)
 {
-    setBitmap(IDC_PORT_LED, resources::LoadBitmapResource(nBitmapId));
+    setBitmap(IDC_PORT_LED, resources::loadBitmapResource(nBitmapId));
 }

@@ -18,7 +18,7 @@ void CVarnockDlg::OnBtnSaveImage()
         MessageBox(QStringLiteral("串口未收到数据或未显示串口数据图像!"), QStringLiteral("保存串口数据图像失败"));
         return;
     }
-    const QString strPath = varnock::SnapshotPath(varnock::SnapshotFolder(), QDateTime::currentDateTime());
+    const QString strPath = files::snapshotPath(files::snapshotFolder(), QDateTime::currentDateTime());
     // The surface holds exactly what the picture area shows.
     SaveBitmapToFile(m_ctrlPicture->image().copy(0, 0, m_nPicWidth, m_nPicHeight), strPath);
 }
@@ -26,7 +26,7 @@ void CVarnockDlg::OnBtnSaveImage()
 void CVarnockDlg::SaveBitmapToFile(const QImage& bitmap, const QString& strPath)
 {
     const int nDepth = screen() ? screen()->depth() : 32;
-    const varnock::SaveResult result = varnock::SaveSnapshot(bitmap, nDepth, strPath);
+    const files::SaveResult result = files::saveSnapshot(bitmap, nDepth, strPath);
     if (!result.ok) {
         MessageBox(QStringLiteral("保存失败：") + result.error, QStringLiteral("保存串口数据图像失败"));
         return;
@@ -60,11 +60,11 @@ bool CVarnockDlg::DrawFileImage(int& bShowFile)
 {
     if (!bShowFile)
         return true;
-    const QImage image = varnock::LoadFileImage(m_strImagePath);
+    const QImage image = files::loadFileImage(m_strImagePath);
     bShowFile = 0;
     if (image.isNull())
         return false;
-    varnock::DrawFittedImage(m_ctrlPicture->canvas(), QSize(m_nPicWidth, m_nPicHeight), image);
+    files::drawFittedImage(m_ctrlPicture->canvas(), QSize(m_nPicWidth, m_nPicHeight), image);
     m_ctrlPicture->refresh();
     return true;
 }

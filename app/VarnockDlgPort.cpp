@@ -14,10 +14,10 @@
 bool CVarnockDlg::EnumeratePorts()
 {
     m_ctrlPort->clear();
-    const PortMap portMap;
+    const serial::PortMap portMap;
     for (int i = 1; i <= 15; ++i) {
         const QString strDevice = portMap.devicePath(i);
-        if (!strDevice.isEmpty() && probeDevice(strDevice))
+        if (!strDevice.isEmpty() && serial::probeDevice(strDevice))
             m_ctrlPort->addItem(QStringLiteral("COM%1").arg(i));
     }
     m_ctrlPort->setCurrentIndex(-1);

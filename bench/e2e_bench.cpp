@@ -53,7 +53,7 @@ int main(int argc, char** argv)
     options.memoryBaud = std::max(0, parser.value(memoryBaud).toInt());
 
     // Only the run's own pseudo-terminals are ports, never the machine's.
-    PortMap::setSystemDeviceLister([] { return QStringList(); });
+    serial::PortMap::setSystemDeviceLister([] { return QStringList(); });
     RecordingPrompter prompter;
 
     const QString which = parser.value(figure);

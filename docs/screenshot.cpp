@@ -34,7 +34,7 @@ int main(int argc, char** argv)
     }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Varnock"));
-    PortMap::setSystemDeviceLister([] { return QStringList(); });
+    serial::PortMap::setSystemDeviceLister([] { return QStringList(); });
 
     CVarnockDlg dlg;
     dlg.move(0, 0);

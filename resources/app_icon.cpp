@@ -103,7 +103,7 @@ QList<QImage> appIconImages()
     return {drawIcon(16, false), drawIcon(16, true), drawIcon(32, false), drawIcon(32, true)};
 }
 
-QIcon LoadAppIcon()
+QIcon loadAppIcon()
 {
     QIcon icon;
     for (const QImage& image : appIconImages())

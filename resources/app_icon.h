@@ -14,7 +14,7 @@ QList<QImage> appIconImages();
 
 // The window icon, from the 256-colour images (every screen here shows more
 // than 16 colours).
-QIcon LoadAppIcon();
+QIcon loadAppIcon();
 
 // varnock.ico of the Windows build: the four images at 4 and 8 bits per pixel.
 QByteArray appIconFile();

@@ -48,7 +48,7 @@ std::optional<LampIndices> lampIndices(int bitmapId)
     return pixels;
 }
 
-QImage LoadBitmapResource(int id)
+QImage loadBitmapResource(int id)
 {
     const std::optional<LampIndices> pixels = lampIndices(id);
     if (!pixels)
@@ -63,7 +63,7 @@ QImage LoadBitmapResource(int id)
 
 QByteArray lampBitmapFile(int bitmapId)
 {
-    const QImage image = LoadBitmapResource(bitmapId);
+    const QImage image = loadBitmapResource(bitmapId);
     return image.isNull() ? QByteArray() : bmpFileBytes(image, 4);
 }
 

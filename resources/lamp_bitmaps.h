@@ -19,7 +19,7 @@ std::optional<LampIndices> lampIndices(int bitmapId);
 
 // Bitmap 131 or 132 as a Format_Indexed8 image whose colour table is the
 // standard 16 colours; a null image for any other id.
-QImage LoadBitmapResource(int id);
+QImage loadBitmapResource(int id);
 
 // The .bmp file of the Windows build for bitmap 131 or 132: 4 bits per pixel,
 // rows bottom-up, 118 + 480 bytes. Empty for any other id.

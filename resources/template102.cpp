@@ -69,7 +69,7 @@ DialogTemplate makeTemplate102()
 
 }  // namespace
 
-const DialogTemplate& Template102()
+const DialogTemplate& template102()
 {
     static const DialogTemplate t = makeTemplate102();
     return t;

@@ -6,6 +6,6 @@ namespace resources {
 
 // The main window's template: 601 × 419 units, 33 controls in tab order, and
 // the entries list 1017 receives while the dialog initialises.
-const platform::DialogTemplate& Template102();
+const platform::DialogTemplate& template102();
 
 }  // namespace resources

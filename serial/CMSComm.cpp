@@ -42,7 +42,7 @@ short CMSComm::GetCommPort() const
     return m_nCommPort;
 }
 
-void CMSComm::SetPortMap(const PortMap& portMap)
+void CMSComm::SetPortMap(const serial::PortMap& portMap)
 {
     m_portMap = portMap;
 }
@@ -88,7 +88,7 @@ void CMSComm::SetPortOpen(bool bOpen)
 
 void CMSComm::SetSettings(const QString& strSettings)
 {
-    const std::optional<CommSettings> settings = CommSettings::parse(strSettings);
+    const std::optional<serial::CommSettings> settings = serial::CommSettings::parse(strSettings);
     if (!settings)
         throw commError(QStringLiteral("Invalid settings \"%1\"").arg(strSettings));
     if (!m_pPort->isOpen()) {
@@ -178,7 +178,7 @@ void CMSComm::OnDeviceLost()
     emit OnComm();
 }
 
-QString CMSComm::ApplySettings(const CommSettings& settings)
+QString CMSComm::ApplySettings(const serial::CommSettings& settings)
 {
     // A UART gives one and a half stop bits only with 5 data bits, where the
     // two-stop setting means exactly that; termios has no other way to ask.

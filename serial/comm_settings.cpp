@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+namespace serial {
+
 namespace {
 
 std::optional<QSerialPort::Parity> parityFrom(const QString& s)
@@ -78,3 +80,5 @@ QString CommSettings::toString() const
         .arg(static_cast<int>(dataBits))
         .arg(QLatin1String(stop));
 }
+
+}  // namespace serial

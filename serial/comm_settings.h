@@ -6,6 +6,8 @@
 
 #include <optional>
 
+namespace serial {
+
 struct CommSettings {
     qint32 baudRate = 9600;
     QSerialPort::Parity parity = QSerialPort::NoParity;
@@ -20,3 +22,5 @@ struct CommSettings {
     // The canonical text, e.g. "115200,n,8,1".
     QString toString() const;
 };
+
+}  // namespace serial

@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <tuple>
 
+namespace serial {
+
 namespace {
 
 PortMap::DeviceLister& processLister()
@@ -120,3 +122,5 @@ QString PortMap::openPath(int n) const
     const QString device = m_ports.value(n);
     return !device.isEmpty() && QFileInfo::exists(device) ? device : QString();
 }
+
+}  // namespace serial

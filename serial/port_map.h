@@ -17,6 +17,8 @@
 
 #include <functional>
 
+namespace serial {
+
 class PortMap {
 public:
     using DeviceLister = std::function<QStringList()>;
@@ -58,3 +60,5 @@ private:
     QMap<int, QString> m_ports;
     QSet<int> m_linked;  // numbers a comN link names, with or without a device
 };
+
+}  // namespace serial

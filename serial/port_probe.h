@@ -4,4 +4,8 @@
 // nothing is left locked.
 #include <QString>
 
+namespace serial {
+
 bool probeDevice(const QString& path);
+
+}  // namespace serial

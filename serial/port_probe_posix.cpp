@@ -12,6 +12,8 @@
 
 #include <cerrno>
 
+namespace serial {
+
 namespace {
 
 // Where QSerialPort keeps the lock of a device it opens: LCK..<file name> in
@@ -68,3 +70,5 @@ bool probeDevice(const QString& path)
     ::close(fd);
     return !held;
 }
+
+}  // namespace serial

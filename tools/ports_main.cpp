@@ -10,9 +10,9 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
-    const PortMap portMap;
+    const serial::PortMap portMap;
     for (auto it = portMap.ports().cbegin(); it != portMap.ports().cend(); ++it) {
-        if (probeDevice(it.value()))
+        if (serial::probeDevice(it.value()))
             out << "COM" << it.key() << ' ' << it.value() << '\n';
     }
     return 0;

@@ -6,9 +6,9 @@
 #include <QFile>
 #include <QImageReader>
 
-namespace varnock {
+namespace files {
 
-QImage LoadFileImage(const QString& path)
+QImage loadFileImage(const QString& path)
 {
     if (path.isEmpty())
         return QImage();
@@ -16,7 +16,7 @@ QImage LoadFileImage(const QString& path)
     if (!file.open(QIODevice::ReadOnly))
         return QImage();
     const QByteArray head = file.peek(64);
-    if (BmpFileTooShort(reinterpret_cast<const uint8_t*>(head.constData()), static_cast<size_t>(head.size()),
+    if (varnock::BmpFileTooShort(reinterpret_cast<const uint8_t*>(head.constData()), static_cast<size_t>(head.size()),
                         static_cast<uint64_t>(file.size())))
         return QImage();
     // Only BMP content counts, whatever else Qt could read; the allocation
@@ -26,15 +26,15 @@ QImage LoadFileImage(const QString& path)
     return reader.read();
 }
 
-QRect FileImageRect(const QSize& areaSize, const QSize& imageSize)
+QRect fileImageRect(const QSize& areaSize, const QSize& imageSize)
 {
-    const FitSize fit = FitImage(areaSize.width(), areaSize.height(), imageSize.width(), imageSize.height());
+    const varnock::FitSize fit = varnock::FitImage(areaSize.width(), areaSize.height(), imageSize.width(), imageSize.height());
     return QRect(0, 0, fit.width, fit.height);
 }
 
-QRect DrawFittedImage(QPainter& painter, const QSize& areaSize, const QImage& image)
+QRect drawFittedImage(QPainter& painter, const QSize& areaSize, const QImage& image)
 {
-    const QRect target = FileImageRect(areaSize, image.size());
+    const QRect target = fileImageRect(areaSize, image.size());
     if (target.isEmpty())
         return QRect();
     painter.save();
@@ -45,10 +45,10 @@ QRect DrawFittedImage(QPainter& painter, const QSize& areaSize, const QImage& im
     return target;
 }
 
-QRect DrawFittedImage(QImage& target, const QSize& areaSize, const QImage& image)
+QRect drawFittedImage(QImage& target, const QSize& areaSize, const QImage& image)
 {
     QPainter painter(&target);
-    return DrawFittedImage(painter, areaSize, image);
+    return drawFittedImage(painter, areaSize, image);
 }
 
-}  // namespace varnock
+}  // namespace files

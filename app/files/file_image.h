@@ -7,21 +7,21 @@
 #include <QSize>
 #include <QString>
 
-namespace varnock {
+namespace files {
 
 // The picture in the file, or a null image when it does not load as a BMP
 // (empty path, missing file, other content, damaged or truncated data, or
 // more pixels than the reader's allocation limit allows).
-QImage LoadFileImage(const QString& path);
+QImage loadFileImage(const QString& path);
 
 // Where a picture of imageSize lands in an area of areaSize: at (0, 0), at
 // the fitted size; empty when there is nothing to draw.
-QRect FileImageRect(const QSize& areaSize, const QSize& imageSize);
+QRect fileImageRect(const QSize& areaSize, const QSize& imageSize);
 
 // Draws image into that rectangle, scaled by nearest pixel, replacing the
 // pixels under it and leaving the rest of the area alone. Returns the
 // rectangle painted (empty for a null image or an empty area).
-QRect DrawFittedImage(QPainter& painter, const QSize& areaSize, const QImage& image);
-QRect DrawFittedImage(QImage& target, const QSize& areaSize, const QImage& image);
+QRect drawFittedImage(QPainter& painter, const QSize& areaSize, const QImage& image);
+QRect drawFittedImage(QImage& target, const QSize& areaSize, const QImage& image);
 
-}  // namespace varnock
+}  // namespace files

@@ -5,22 +5,22 @@
 #include <QDir>
 #include <QStandardPaths>
 
-namespace varnock {
+namespace files {
 
-QString SnapshotFolder()
+QString snapshotFolder()
 {
     const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
     return pictures.isEmpty() ? QDir::homePath() : pictures;
 }
 
-QString SnapshotPath(const QString& folder, const QDateTime& when)
+QString snapshotPath(const QString& folder, const QDateTime& when)
 {
     const QDateTime local = when.toLocalTime();
     const QDate date = local.date();
     const QTime time = local.time();
-    const std::string name = SnapshotFileName(date.year(), date.month(), date.day(), time.hour(),
+    const std::string name = varnock::SnapshotFileName(date.year(), date.month(), date.day(), time.hour(),
                                               time.minute(), time.second());
     return QDir(folder).filePath(QString::fromStdString(name));
 }
 
-}  // namespace varnock
+}  // namespace files

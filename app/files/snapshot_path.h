@@ -4,13 +4,13 @@
 #include <QDateTime>
 #include <QString>
 
-namespace varnock {
+namespace files {
 
 // The pictures folder (the home folder when the system names none). It may
 // not exist yet; the writer creates it.
-QString SnapshotFolder();
+QString snapshotFolder();
 
 // folder + "/" + "Y-M-D HH时MM分SS秒.bmp" for the local date and time of when.
-QString SnapshotPath(const QString& folder, const QDateTime& when);
+QString snapshotPath(const QString& folder, const QDateTime& when);
 
-}  // namespace varnock
+}  // namespace files

@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <system_error>
 
-namespace varnock {
+namespace files {
 
 namespace {
 
@@ -29,12 +29,12 @@ QString CreateFolder(const QString& folder)
 
 }  // namespace
 
-SaveResult SaveSnapshot(const QImage& image, int displayDepth, const QString& path)
+SaveResult saveSnapshot(const QImage& image, int displayDepth, const QString& path)
 {
     const QImage pixels = image.convertToFormat(QImage::Format_RGB32);
-    const BmpEncoding bmp = EncodeBmp(reinterpret_cast<const uint32_t*>(pixels.constBits()), pixels.width(),
+    const varnock::BmpEncoding bmp = varnock::EncodeBmp(reinterpret_cast<const uint32_t*>(pixels.constBits()), pixels.width(),
                                       pixels.height(), static_cast<size_t>(pixels.bytesPerLine()) / 4,
-                                      BitCountForDepth(displayDepth));
+                                      varnock::BitCountForDepth(displayDepth));
     if (!bmp.ok)
         return Failure(QStringLiteral("无法保存 “%1”：%2").arg(path, QString::fromStdString(bmp.error)));
 
@@ -62,4 +62,4 @@ SaveResult SaveSnapshot(const QImage& image, int displayDepth, const QString& pa
     return {true, QString()};
 }
 
-}  // namespace varnock
+}  // namespace files

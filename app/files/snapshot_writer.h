@@ -5,7 +5,7 @@
 #include <QImage>
 #include <QString>
 
-namespace varnock {
+namespace files {
 
 struct SaveResult {
     bool ok = false;
@@ -15,6 +15,6 @@ struct SaveResult {
 // image: the pixels as shown (any format; converted to RGB32). displayDepth:
 // the display's bits per pixel, mapped to the file's bit count by the ladder.
 // The folder of path is created when missing.
-SaveResult SaveSnapshot(const QImage& image, int displayDepth, const QString& path);
+SaveResult saveSnapshot(const QImage& image, int displayDepth, const QString& path);
 
-}  // namespace varnock
+}  // namespace files

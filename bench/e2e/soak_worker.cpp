@@ -172,7 +172,7 @@ private:
 
 int runSoakWorker(const SoakWorkerOptions& options)
 {
-    PortMap::setSystemDeviceLister([] { return QStringList(); });
+    serial::PortMap::setSystemDeviceLister([] { return QStringList(); });
     ReportingPrompter prompter;
     return Soak(options).run();
 }

@@ -12,14 +12,14 @@
 DialogTest::DialogTest()
 {
     // No system serial devices: only the test's own links are ports.
-    PortMap::setSystemDeviceLister([] { return QStringList(); });
+    serial::PortMap::setSystemDeviceLister([] { return QStringList(); });
 }
 
 DialogTest::~DialogTest()
 {
     m_driver.reset();
     m_dlg.reset();
-    PortMap::setSystemDeviceLister({});
+    serial::PortMap::setSystemDeviceLister({});
 }
 
 CVarnockDlg& DialogTest::open()

@@ -188,8 +188,8 @@ TEST_P(OpenRefusedTest, TheOpenErrorBoxAndNothingElse)
     const QString path = device->prepare(&why);
     if (path.isEmpty())
         GTEST_SKIP() << "this system cannot refuse a device to root: " << qPrintable(why);
-    ASSERT_TRUE(QDir().mkpath(PortMap::portsFolder()));
-    const QString link = PortMap::portsFolder() + QStringLiteral("/com6");
+    ASSERT_TRUE(QDir().mkpath(serial::PortMap::portsFolder()));
+    const QString link = serial::PortMap::portsFolder() + QStringLiteral("/com6");
     QFile::remove(link);
     ASSERT_TRUE(QFile::link(path, link));
 
@@ -241,14 +241,14 @@ TEST_P(HeldAtStartTest, IsLeftOutAndKeepsItsNumber)
     const bool byLinks = GetParam();
     PseudoTerminal one, two;
     // The port map's order decides which terminal is COM1: that one is held.
-    const QStringList order = PortMap::ordered({one.slavePath(), two.slavePath()});
+    const QStringList order = serial::PortMap::ordered({one.slavePath(), two.slavePath()});
     PseudoTerminal& held = order.first() == one.slavePath() ? one : two;
     PseudoTerminal& free = &held == &one ? two : one;
     if (byLinks) {
         ASSERT_TRUE(held.linkAs(1));
         ASSERT_TRUE(free.linkAs(2));
     } else {
-        PortMap::setSystemDeviceLister([order] { return order; });
+        serial::PortMap::setSystemDeviceLister([order] { return order; });
     }
     SimChild holder;
     QString error;

@@ -53,7 +53,7 @@ PseudoTerminal::~PseudoTerminal()
 
 bool PseudoTerminal::linkAs(int n)
 {
-    const QDir folder(PortMap::portsFolder());
+    const QDir folder(serial::PortMap::portsFolder());
     if (!folder.mkpath(QStringLiteral(".")))
         return false;
     const QString link = folder.filePath(QStringLiteral("com%1").arg(n));

@@ -7,7 +7,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-namespace varnock {
+namespace files {
 namespace {
 
 QImage Pattern(int width, int height)
@@ -51,13 +51,13 @@ TEST_F(FileImage, SnapshotComesBackPixelForPixel)
     const QImage shown = Pattern(320, 240);
     for (int depth : {24, 32}) {
         const QString file = path(QString("snap%1.bmp").arg(depth));
-        ASSERT_TRUE(SaveSnapshot(shown, depth, file).ok);
-        const QImage loaded = LoadFileImage(file);
+        ASSERT_TRUE(saveSnapshot(shown, depth, file).ok);
+        const QImage loaded = loadFileImage(file);
         ASSERT_FALSE(loaded.isNull());
 
         QImage surface(320, 240, QImage::Format_RGB32);
         surface.fill(Qt::gray);
-        EXPECT_EQ(DrawFittedImage(surface, surface.size(), loaded), QRect(0, 0, 320, 240));
+        EXPECT_EQ(drawFittedImage(surface, surface.size(), loaded), QRect(0, 0, 320, 240));
         EXPECT_EQ(surface, shown) << "depth " << depth;
     }
 }
@@ -65,15 +65,15 @@ TEST_F(FileImage, SnapshotComesBackPixelForPixel)
 TEST_F(FileImage, DrawsOnlyTheFittedRectangle)
 {
     const QString file = path("square.bmp");
-    ASSERT_TRUE(SaveSnapshot(Pattern(160, 160), 32, file).ok);
-    const QImage loaded = LoadFileImage(file);
+    ASSERT_TRUE(saveSnapshot(Pattern(160, 160), 32, file).ok);
+    const QImage loaded = loadFileImage(file);
     ASSERT_FALSE(loaded.isNull());
 
     // Area 320 x 240 inside a larger surface, as the picture control holds it.
     const QRgb before = qRgb(1, 254, 1);  // no pixel of the pattern has this colour
     QImage surface(330, 250, QImage::Format_RGB32);
     surface.fill(before);
-    const QRect drawn = DrawFittedImage(surface, QSize(320, 240), loaded);
+    const QRect drawn = drawFittedImage(surface, QSize(320, 240), loaded);
     ASSERT_EQ(drawn, QRect(0, 0, 240, 240));
     for (int y = 0; y < surface.height(); ++y)
         for (int x = 0; x < surface.width(); ++x) {
@@ -90,31 +90,31 @@ TEST_F(FileImage, DrawsOnlyTheFittedRectangle)
 TEST_F(FileImage, ShrinksToFillAndIgnoresEmptyArea)
 {
     const QString file = path("big.bmp");
-    ASSERT_TRUE(SaveSnapshot(Pattern(640, 480), 24, file).ok);
-    const QImage loaded = LoadFileImage(file);
+    ASSERT_TRUE(saveSnapshot(Pattern(640, 480), 24, file).ok);
+    const QImage loaded = loadFileImage(file);
     QImage surface(320, 240, QImage::Format_RGB32);
     surface.fill(Qt::black);
-    EXPECT_EQ(DrawFittedImage(surface, surface.size(), loaded), QRect(0, 0, 320, 240));
+    EXPECT_EQ(drawFittedImage(surface, surface.size(), loaded), QRect(0, 0, 320, 240));
     EXPECT_EQ(surface.pixel(319, 239), loaded.pixel(638, 478));
 
     const QImage untouched = surface;
-    EXPECT_TRUE(DrawFittedImage(surface, QSize(0, 0), loaded).isEmpty());
-    EXPECT_TRUE(DrawFittedImage(surface, surface.size(), QImage()).isEmpty());
+    EXPECT_TRUE(drawFittedImage(surface, QSize(0, 0), loaded).isEmpty());
+    EXPECT_TRUE(drawFittedImage(surface, surface.size(), QImage()).isEmpty());
     EXPECT_EQ(surface, untouched);
 }
 
-TEST(FileImageRect, FitTableAtTheOrigin)
+TEST(fileImageRect, FitTableAtTheOrigin)
 {
-    EXPECT_EQ(FileImageRect(QSize(320, 240), QSize(160, 160)), QRect(0, 0, 240, 240));
-    EXPECT_EQ(FileImageRect(QSize(320, 240), QSize(640, 480)), QRect(0, 0, 320, 240));
-    EXPECT_EQ(FileImageRect(QSize(100, 100), QSize(7, 7)), QRect(0, 0, 99, 99));
-    EXPECT_TRUE(FileImageRect(QSize(100, 100), QSize()).isEmpty());
+    EXPECT_EQ(fileImageRect(QSize(320, 240), QSize(160, 160)), QRect(0, 0, 240, 240));
+    EXPECT_EQ(fileImageRect(QSize(320, 240), QSize(640, 480)), QRect(0, 0, 320, 240));
+    EXPECT_EQ(fileImageRect(QSize(100, 100), QSize(7, 7)), QRect(0, 0, 99, 99));
+    EXPECT_TRUE(fileImageRect(QSize(100, 100), QSize()).isEmpty());
 }
 
 TEST_F(FileImage, WhatDoesNotLoadGivesANullImage)
 {
     const QString good = path("good.bmp");
-    ASSERT_TRUE(SaveSnapshot(Pattern(40, 30), 24, good).ok);
+    ASSERT_TRUE(saveSnapshot(Pattern(40, 30), 24, good).ok);
     const QByteArray bytes = ReadAll(good);
     ASSERT_EQ(bytes.size(), 54 + 120 * 30);
 
@@ -154,7 +154,7 @@ TEST_F(FileImage, WhatDoesNotLoadGivesANullImage)
     for (const auto& c : cases) {
         const QString file = path(QString("%1.bmp").arg(c.what));
         ASSERT_TRUE(WriteFile(file, c.content));
-        EXPECT_TRUE(LoadFileImage(file).isNull()) << c.what;
+        EXPECT_TRUE(loadFileImage(file).isNull()) << c.what;
     }
 
     // Huge headers on files long enough for all their rows (sparse, so they
@@ -171,13 +171,13 @@ TEST_F(FileImage, WhatDoesNotLoadGivesANullImage)
         PutLe32(header, 22, static_cast<uint32_t>(f.side));
         ASSERT_TRUE(WriteFile(file, header));
         ASSERT_TRUE(QFile::resize(file, 54 + f.rowBytes * f.side));
-        EXPECT_TRUE(LoadFileImage(file).isNull()) << f.side;
+        EXPECT_TRUE(loadFileImage(file).isNull()) << f.side;
     }
-    EXPECT_TRUE(LoadFileImage(QString()).isNull());
-    EXPECT_TRUE(LoadFileImage(path("missing.bmp")).isNull());
-    EXPECT_TRUE(LoadFileImage(m_dir.path()).isNull());  // a folder
-    EXPECT_FALSE(LoadFileImage(good).isNull());
+    EXPECT_TRUE(loadFileImage(QString()).isNull());
+    EXPECT_TRUE(loadFileImage(path("missing.bmp")).isNull());
+    EXPECT_TRUE(loadFileImage(m_dir.path()).isNull());  // a folder
+    EXPECT_FALSE(loadFileImage(good).isNull());
 }
 
 }  // namespace
-}  // namespace varnock
+}  // namespace files

@@ -13,7 +13,7 @@
 #include <csignal>
 #include <sys/resource.h>
 
-namespace varnock {
+namespace files {
 namespace {
 
 // Colour ramps across, a grey ramp in every fourth row, odd sizes so every
@@ -65,7 +65,7 @@ TEST(SnapshotWriter, ReadsBackAtEveryDepth)
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "depth " << c.depth);
         const QString path = dir.filePath(QString("depth %1.bmp").arg(c.depth));
-        const SaveResult saved = SaveSnapshot(picture, c.depth, path);
+        const SaveResult saved = saveSnapshot(picture, c.depth, path);
         ASSERT_TRUE(saved.ok) << saved.error.toStdString();
 
         const QByteArray bytes = ReadAll(path);
@@ -73,15 +73,15 @@ TEST(SnapshotWriter, ReadsBackAtEveryDepth)
         EXPECT_EQ(Le32At(bytes, 2), static_cast<uint32_t>(bytes.size()));
         EXPECT_EQ(static_cast<uint8_t>(bytes[28]), c.bits);
 
-        const QImage back = LoadFileImage(path);
+        const QImage back = loadFileImage(path);
         ASSERT_FALSE(back.isNull());
         ASSERT_EQ(back.size(), picture.size());
-        const auto& palette = BmpPalette(c.bits);
+        const auto& palette = varnock::BmpPalette(c.bits);
         int mismatches = 0;
         for (int y = 0; y < picture.height(); ++y)
             for (int x = 0; x < picture.width(); ++x) {
                 const QRgb shown = picture.pixel(x, y) & 0xFFFFFFu;
-                const QRgb expected = palette.empty() ? shown : palette[NearestPaletteIndex(palette, shown)];
+                const QRgb expected = palette.empty() ? shown : palette[varnock::NearestPaletteIndex(palette, shown)];
                 if ((back.pixel(x, y) & 0xFFFFFFu) != expected && ++mismatches <= 3)
                     ADD_FAILURE() << "pixel " << x << "," << y << ": " << std::hex << (back.pixel(x, y) & 0xFFFFFFu)
                                   << " instead of " << expected;
@@ -95,27 +95,27 @@ TEST(SnapshotWriter, SecondSaveToTheSameNameReplacesTheFirst)
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QDateTime when(QDate(2026, 7, 4), QTime(9, 5, 3));
-    const QString path = SnapshotPath(dir.path(), when);
+    const QString path = snapshotPath(dir.path(), when);
     QImage first(20, 10, QImage::Format_RGB32);
     first.fill(qRgb(10, 20, 30));
     QImage second(8, 6, QImage::Format_RGB32);
     second.fill(qRgb(200, 100, 50));
 
-    ASSERT_TRUE(SaveSnapshot(first, 32, path).ok);
-    ASSERT_TRUE(SaveSnapshot(second, 32, SnapshotPath(dir.path(), when)).ok);
+    ASSERT_TRUE(saveSnapshot(first, 32, path).ok);
+    ASSERT_TRUE(saveSnapshot(second, 32, snapshotPath(dir.path(), when)).ok);
 
     EXPECT_EQ(Entries(dir.path()), QStringList{QFileInfo(path).fileName()});
-    const QImage back = LoadFileImage(path);
+    const QImage back = loadFileImage(path);
     EXPECT_EQ(back.convertToFormat(QImage::Format_RGB32), second);
 }
 
 TEST(SnapshotWriter, CreatesTheMissingPicturesFolder)
 {
-    const QString folder = SnapshotFolder();
+    const QString folder = snapshotFolder();
     ASSERT_TRUE(folder.startsWith(QDir::homePath())) << folder.toStdString();  // the test's own HOME
     QDir(folder).removeRecursively();
-    const QString path = SnapshotPath(folder, QDateTime::currentDateTime());
-    const SaveResult saved = SaveSnapshot(VariedPicture(), 24, path);
+    const QString path = snapshotPath(folder, QDateTime::currentDateTime());
+    const SaveResult saved = saveSnapshot(VariedPicture(), 24, path);
     ASSERT_TRUE(saved.ok) << saved.error.toStdString();
     EXPECT_TRUE(QFileInfo(path).isFile());
     QDir(folder).removeRecursively();
@@ -135,7 +135,7 @@ TEST(SnapshotWriter, FolderThatCannotBeCreated)
     const QString folder = dir.filePath("not a folder/Pictures");
     const QString path = folder + "/2026-7-4 09时05分03秒.bmp";
 
-    const SaveResult saved = SaveSnapshot(VariedPicture(), 32, path);
+    const SaveResult saved = saveSnapshot(VariedPicture(), 32, path);
     EXPECT_FALSE(saved.ok);
     EXPECT_TRUE(saved.error.contains(folder)) << saved.error.toStdString();
     EXPECT_TRUE(saved.error.contains("Not a directory", Qt::CaseInsensitive)) << saved.error.toStdString();
@@ -148,10 +148,10 @@ TEST(SnapshotWriter, DeeperDisplaysSaveAtThirtyTwoBits)
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString reference = dir.filePath("Pictures/32.bmp");
-    ASSERT_TRUE(SaveSnapshot(VariedPicture(), 32, reference).ok);
+    ASSERT_TRUE(saveSnapshot(VariedPicture(), 32, reference).ok);
     for (int depth : {30, 48}) {
         const QString path = dir.filePath(QStringLiteral("Pictures/%1.bmp").arg(depth));
-        const SaveResult saved = SaveSnapshot(VariedPicture(), depth, path);
+        const SaveResult saved = saveSnapshot(VariedPicture(), depth, path);
         EXPECT_TRUE(saved.ok) << saved.error.toStdString();
         EXPECT_EQ(ReadAll(path), ReadAll(reference)) << "depth " << depth;
     }
@@ -162,7 +162,7 @@ TEST(SnapshotWriter, AnEmptyPictureLeavesNoTrace)
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString path = dir.filePath("Pictures/x.bmp");
-    EXPECT_TRUE(SaveSnapshot(QImage(), 32, path).error.contains(path));
+    EXPECT_TRUE(saveSnapshot(QImage(), 32, path).error.contains(path));
     EXPECT_TRUE(Entries(dir.path()).isEmpty());
 }
 
@@ -199,7 +199,7 @@ TEST(SnapshotWriter, WriteThatFailsPartWayKeepsTheOldFile)
     const QString fresh = dir.filePath("fresh.bmp");
     QImage old(4, 4, QImage::Format_RGB32);
     old.fill(qRgb(1, 2, 3));
-    ASSERT_TRUE(SaveSnapshot(old, 32, path).ok);
+    ASSERT_TRUE(saveSnapshot(old, 32, path).ok);
     const QByteArray before = ReadAll(path);
     const QImage big = VariedPicture(200, 100);  // 80054 bytes at 32 bits
 
@@ -207,8 +207,8 @@ TEST(SnapshotWriter, WriteThatFailsPartWayKeepsTheOldFile)
     {
         FileSizeLimit limit(10000);
         ASSERT_TRUE(limit.isSet());
-        replaced = SaveSnapshot(big, 32, path);
-        created = SaveSnapshot(big, 32, fresh);
+        replaced = saveSnapshot(big, 32, path);
+        created = saveSnapshot(big, 32, fresh);
     }
 
     for (const SaveResult* r : {&replaced, &created}) {
@@ -221,15 +221,15 @@ TEST(SnapshotWriter, WriteThatFailsPartWayKeepsTheOldFile)
     EXPECT_EQ(ReadAll(path), before);
 }
 
-TEST(SnapshotPath, FolderSlashNameFromOneReading)
+TEST(snapshotPath, FolderSlashNameFromOneReading)
 {
     const QDateTime when(QDate(2026, 7, 4), QTime(9, 5, 3));
-    EXPECT_EQ(SnapshotPath("/data/pics", when), QString("/data/pics/2026-7-4 09时05分03秒.bmp"));
-    EXPECT_EQ(SnapshotPath("/data/pics", QDateTime(QDate(2027, 1, 1), QTime(0, 0))),
+    EXPECT_EQ(snapshotPath("/data/pics", when), QString("/data/pics/2026-7-4 09时05分03秒.bmp"));
+    EXPECT_EQ(snapshotPath("/data/pics", QDateTime(QDate(2027, 1, 1), QTime(0, 0))),
               QString("/data/pics/2027-1-1 00时00分00秒.bmp"));
     // A reading in UTC is named after the local time it stands for.
-    EXPECT_EQ(SnapshotPath("/p", when.toUTC()), SnapshotPath("/p", when));
+    EXPECT_EQ(snapshotPath("/p", when.toUTC()), snapshotPath("/p", when));
 }
 
 }  // namespace
-}  // namespace varnock
+}  // namespace files

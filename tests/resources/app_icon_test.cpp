@@ -54,7 +54,7 @@ TEST(AppIcon, DeeperImagesShadeTheSameDrawing)
 
 TEST(AppIcon, WindowIconOffersBothSizes)
 {
-    const QIcon icon = resources::LoadAppIcon();
+    const QIcon icon = resources::loadAppIcon();
     ASSERT_FALSE(icon.isNull());
     const QList<QSize> sizes = icon.availableSizes();
     EXPECT_TRUE(sizes.contains(QSize(16, 16)));

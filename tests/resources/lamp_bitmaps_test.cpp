@@ -61,7 +61,7 @@ const LampCase kLamps[] = {
 TEST(LampBitmaps, EveryPixelFollowsTheDrawing)
 {
     for (const LampCase& lamp : kLamps) {
-        const QImage image = resources::LoadBitmapResource(lamp.id);
+        const QImage image = resources::loadBitmapResource(lamp.id);
         ASSERT_EQ(image.size(), QSize(30, 30)) << lamp.id;
         for (int y = 0; y < 30; ++y) {
             ASSERT_EQ(std::strlen(kLamp[y]), 30u);
@@ -83,7 +83,7 @@ TEST(LampBitmaps, IndexedInTheStandardSixteenColours)
         qRgb(0x00, 0x00, 0xFF), qRgb(0xFF, 0x00, 0xFF), qRgb(0x00, 0xFF, 0xFF), qRgb(0xFF, 0xFF, 0xFF),
     };
     for (const LampCase& lamp : kLamps) {
-        const QImage image = resources::LoadBitmapResource(lamp.id);
+        const QImage image = resources::loadBitmapResource(lamp.id);
         EXPECT_EQ(image.format(), QImage::Format_Indexed8);
         EXPECT_EQ(image.colorTable(), standard);
 
@@ -100,7 +100,7 @@ TEST(LampBitmaps, OtherIdsHaveNoBitmap)
 {
     for (int id : {0, -1, IDR_MAINFRAME, IDD_MAIN, 130, 133, IDC_PORT_LED}) {
         EXPECT_FALSE(resources::lampIndices(id)) << id;
-        EXPECT_TRUE(resources::LoadBitmapResource(id).isNull()) << id;
+        EXPECT_TRUE(resources::loadBitmapResource(id).isNull()) << id;
         EXPECT_TRUE(resources::lampBitmapFile(id).isEmpty()) << id;
     }
 }

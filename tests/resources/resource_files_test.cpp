@@ -63,7 +63,7 @@ TEST(ResourceFiles, LampBitmapFilesMatchTheDrawing)
 
         // Qt's reader sees the same picture.
         const QImage read(resourcePath(c.file));
-        const QImage drawn = resources::LoadBitmapResource(c.id);
+        const QImage drawn = resources::loadBitmapResource(c.id);
         ASSERT_EQ(read.size(), drawn.size()) << c.file;
         for (int y = 0; y < 30; ++y)
             for (int x = 0; x < 30; ++x)
@@ -152,7 +152,7 @@ TEST(ResourceFiles, WindowsDialogMatchesTheTable)
     //   CONTROL            text, symbol, class, style, x, y, w, h
     //   EDITTEXT, COMBOBOX symbol, x, y, w, h [, style]
     //   the others         text, symbol, x, y, w, h [, style]
-    const auto& controls = resources::Template102().controls;
+    const auto& controls = resources::template102().controls;
     ASSERT_EQ(lines.size(), qsizetype(controls.size()));
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const auto& c = controls[size_t(i)];

@@ -11,13 +11,13 @@
 
 using platform::ControlKind;
 using platform::ControlTemplate;
-using resources::Template102;
+using resources::template102;
 
 namespace {
 
 const ControlTemplate* find(int id)
 {
-    for (const ControlTemplate& c : Template102().controls)
+    for (const ControlTemplate& c : template102().controls)
         if (c.id == id)
             return &c;
     return nullptr;
@@ -42,7 +42,7 @@ bool contains(const Rect& outer, const Rect& inner)
 
 TEST(Template102, DialogFrame)
 {
-    const auto& t = Template102();
+    const auto& t = template102();
     EXPECT_EQ(t.width, 601);
     EXPECT_EQ(t.height, 419);
     EXPECT_STREQ(t.caption, "pro v1.0");
@@ -59,7 +59,7 @@ TEST(Template102, ControlsInTabOrder)
         1021, -1,   1022, 1024, -1,   1025, 1026, 1027, 1028, 1031, -1,
     };
     std::vector<int> ids;
-    for (const ControlTemplate& c : Template102().controls)
+    for (const ControlTemplate& c : template102().controls)
         ids.push_back(c.id);
     EXPECT_EQ(ids, expected);
 }
@@ -78,7 +78,7 @@ TEST(Template102, SymbolsNameTheirIds)
     };
 #undef SYMBOL
     std::set<int> seen;
-    for (const ControlTemplate& c : Template102().controls) {
+    for (const ControlTemplate& c : template102().controls) {
         ASSERT_NE(c.symbol, nullptr);
         const auto it = header.find(c.symbol);
         ASSERT_NE(it, header.end()) << c.symbol;
@@ -125,7 +125,7 @@ TEST(Template102, TextsOfTheControls)
 
     // The unnamed statics, in template order.
     std::vector<std::string> unnamed;
-    for (const ControlTemplate& c : Template102().controls)
+    for (const ControlTemplate& c : template102().controls)
         if (c.id == IDC_STATIC)
             unnamed.push_back(c.text);
     const std::vector<std::string> expected = {
@@ -138,7 +138,7 @@ TEST(Template102, TextsOfTheControls)
 TEST(Template102, KindsOfTheControls)
 {
     std::map<ControlKind, std::set<int>> kinds;
-    for (const ControlTemplate& c : Template102().controls)
+    for (const ControlTemplate& c : template102().controls)
         if (c.id != IDC_STATIC)
             kinds[c.kind].insert(c.id);
     EXPECT_EQ(kinds[ControlKind::PushButton],
@@ -161,11 +161,11 @@ TEST(Template102, EditsAndListsAreNamedByTheirLabels)
         {IDC_COMBO_PORT, "系统搜索到可用的串口："}, {IDC_COMBO_BAUD, "选择波特率："},
     };
     std::set<std::string> labels;
-    for (const ControlTemplate& c : Template102().controls)
+    for (const ControlTemplate& c : template102().controls)
         if (c.kind == ControlKind::StaticText || c.kind == ControlKind::GroupBox)
             labels.insert(c.text);
     std::map<int, std::string> named;
-    for (const ControlTemplate& c : Template102().controls) {
+    for (const ControlTemplate& c : template102().controls) {
         if (c.accessibleName) {
             named[c.id] = c.accessibleName;
             EXPECT_EQ(labels.count(c.accessibleName), 1u) << c.id << ": a text on screen";
@@ -177,7 +177,7 @@ TEST(Template102, EditsAndListsAreNamedByTheirLabels)
 TEST(Template102, TabStopsAndStates)
 {
     std::set<int> tabStops, disabled, centred;
-    for (const ControlTemplate& c : Template102().controls) {
+    for (const ControlTemplate& c : template102().controls) {
         if (c.style & platform::StyleTabStop)
             tabStops.insert(c.id);
         if (c.style & platform::StyleDisabled)
@@ -197,7 +197,7 @@ TEST(Template102, GroupFlagsMakeTheTwoRadioPairs)
     // A group runs from a control that starts one to the next that does.
     std::vector<std::vector<int>> radioGroups;
     bool inGroup = false;
-    for (const ControlTemplate& c : Template102().controls) {
+    for (const ControlTemplate& c : template102().controls) {
         if (c.style & platform::StyleGroup) {
             radioGroups.emplace_back();
             inGroup = true;
@@ -216,7 +216,7 @@ TEST(Template102, GroupFlagsMakeTheTwoRadioPairs)
 
 TEST(Template102, ControlsLieWhereTheLayoutPutsThem)
 {
-    const auto& t = Template102();
+    const auto& t = template102();
     const Rect dialog{0, 0, t.width, t.height};
     for (const ControlTemplate& c : t.controls)
         EXPECT_TRUE(contains(dialog, rectOf(c))) << c.id << " " << c.text;
@@ -257,7 +257,7 @@ TEST(Template102, ControlsLieWhereTheLayoutPutsThem)
 
 TEST(Template102, PortListReceivesFourEntries)
 {
-    const auto& init = Template102().initData;
+    const auto& init = template102().initData;
     ASSERT_EQ(init.size(), 1u);
     EXPECT_EQ(init[0].id, IDC_COMBO_PORT);
     const std::vector<std::string> entries(init[0].entries.begin(), init[0].entries.end());

@@ -77,13 +77,13 @@ class CMSCommTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        QDir(PortMap::portsFolder()).removeRecursively();
+        QDir(serial::PortMap::portsFolder()).removeRecursively();
         // No system device may slip into the map: only the test's links count.
-        PortMap::setSystemDeviceLister([] { return QStringList(); });
+        serial::PortMap::setSystemDeviceLister([] { return QStringList(); });
         ASSERT_TRUE(pty.isValid());
         ASSERT_TRUE(pty.linkAs(kPort));
     }
-    void TearDown() override { PortMap::setSystemDeviceLister({}); }
+    void TearDown() override { serial::PortMap::setSystemDeviceLister({}); }
 
     PseudoTerminal pty;
 };

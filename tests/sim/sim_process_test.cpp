@@ -144,7 +144,7 @@ Bytes expectedFrames(Pattern pattern, int cols, int rows, Protocol protocol, uin
 
 QString linkPath(int n)
 {
-    return PortMap::portsFolder() + QStringLiteral("/com%1").arg(n);
+    return serial::PortMap::portsFolder() + QStringLiteral("/com%1").arg(n);
 }
 
 TEST(SimProcess, ReaderOfItsTerminalGetsExactlyTheFrames)
@@ -193,7 +193,7 @@ TEST(SimProcess, LinkInThePortsFolderLastsAsLongAsTheSimulator)
         {"after its frames", {"--link", "com3", "--frames", "1", "--cols", "4", "--rows", "2", "--max"}, 0},
     };
     // A leftover of a simulator that was killed is replaced.
-    QDir().mkpath(PortMap::portsFolder());
+    QDir().mkpath(serial::PortMap::portsFolder());
     ASSERT_TRUE(QFile::link(QStringLiteral("/dev/nonexistent-varnock"), linkPath(3)));
 
     for (const auto& c : cases) {
@@ -206,7 +206,7 @@ TEST(SimProcess, LinkInThePortsFolderLastsAsLongAsTheSimulator)
         EXPECT_TRUE(link.isSymLink());
         EXPECT_EQ(link.symLinkTarget(), path);
         // The viewer's own port map sees the terminal as COMn.
-        const PortMap map([] { return QStringList(); });
+        const serial::PortMap map([] { return QStringList(); });
         EXPECT_EQ(map.devicePath(n), path);
 
         Fd reader(openReader(path));
