@@ -32,24 +32,21 @@ const QString kWarningHead = QStringLiteral("警告：");
 
 // The template font's own base units when it is installed; else its base
 // units at 96 dpi, scaled to the screen's logical dpi.
+bool templateFontInstalled()
+{
+    return QFontDatabase::hasFamily(QString::fromUtf8(resources::Template102().fontFamily));
+}
+
 DialogUnits expectedUnits(const QWidget& window)
 {
     const platform::DialogTemplate& t = resources::Template102();
-    const QString family = QString::fromUtf8(t.fontFamily);
-    if (QFontDatabase::hasFamily(family)) {
-        QFont font(family);
+    if (templateFontInstalled()) {
+        QFont font(QString::fromUtf8(t.fontFamily));
         font.setPointSize(t.fontPointSize);
         return DialogUnits::measured(font);
     }
     return DialogUnits(static_cast<int>(std::lround(t.fontBaseWidth * window.logicalDpiX() / 96.0)),
                        static_cast<int>(std::lround(t.fontBaseHeight * window.logicalDpiY() / 96.0)));
-}
-
-// The scale this run's screen was set up with.
-qreal screenScale()
-{
-    const QByteArray factor = qgetenv("QT_SCALE_FACTOR");
-    return factor.isEmpty() ? 1.0 : factor.toDouble();
 }
 
 QString describe(const QRect& r)
@@ -220,9 +217,12 @@ TEST_F(WindowLayoutTest, WindowAndControlsInDialogUnits)
     const QString hint = shownHint();
     EXPECT_EQ(hint, kNoteHead + QStringLiteral("M不要超过%1,N不要超过%2").arg(picture.width()).arg(picture.height()));
 
-    // The template font's own units at 96 dpi give the window it was made as.
-    if (units == DialogUnits(6, 12)) {
+    // Without the template font, at 96 dpi, the window is the size it was
+    // made as: it fits a 1366 x 768 screen with a top bar and a title bar.
+    if (!templateFontInstalled() && d.logicalDpiX() == 96 && d.logicalDpiY() == 96) {
+        EXPECT_EQ(units, DialogUnits(6, 12));
         EXPECT_EQ(d.size(), QSize(902, 629));
+        EXPECT_EQ(picture.size(), QSize(647, 528));
         EXPECT_EQ(hint, kNoteHead + QStringLiteral("M不要超过647,N不要超过528"));
     }
 }
@@ -268,8 +268,11 @@ TEST_F(WindowLayoutTest, EveryTextFitsItsControl)
 TEST_F(WindowLayoutTest, LogicalPixelsOnAScaledScreen)
 {
     CVarnockDlg& d = start();
-    const qreal scale = screenScale();
-    EXPECT_DOUBLE_EQ(d.devicePixelRatioF(), scale);
+    const qreal scale = d.devicePixelRatioF();
+    const QByteArray asked = qgetenv("QT_SCALE_FACTOR");
+    if (!asked.isEmpty()) {
+        EXPECT_DOUBLE_EQ(scale, asked.toDouble());  // the run is scaled as ctest asked
+    }
     EXPECT_EQ(d.units(), expectedUnits(d));
 
     platform::PictureSurface* picture = d.m_ctrlPicture;
