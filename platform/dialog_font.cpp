@@ -33,13 +33,13 @@ DialogFont templateDialogFont(const DialogTemplate& dialogTemplate, qreal logica
     const DialogUnits units(scaled(dialogTemplate.fontBaseWidth, logicalDpiX, 96),
                             scaled(dialogTemplate.fontBaseHeight, logicalDpiY, 96));
     const int templatePixels = scaled(dialogTemplate.fontPointSize, logicalDpiY, 72);
-    const int size = unclippedStandInPixelSize(templatePixels, TextCell{units.baseX(), units.baseY()}, [&](int pixelSize) {
+    const auto cellAt = [&](int pixelSize) {
         QFont candidate = font;
         candidate.setPixelSize(pixelSize);
         const DialogUnits cell = DialogUnits::measured(candidate);
         return TextCell{cell.baseX(), cell.baseY()};
-    });
-    font.setPixelSize(size);
+    };
+    font.setPixelSize(unclippedStandInPixelSize(templatePixels, TextCell{units.baseX(), units.baseY()}, cellAt));
     return {font, units};
 }
 
