@@ -46,8 +46,11 @@ struct DialogTemplate {
     int width, height;  // dialog units
     const char* caption;
     const char* fontFamily;
-    const char* fallbackFontFamily;
+    const char* fallbackFontFamily;  // drawn with when fontFamily is not installed
     int fontPointSize;
+    // The template font's base units at 96 dpi (average character width,
+    // height): the layout keeps them when the font itself is missing.
+    int fontBaseWidth, fontBaseHeight;
     std::vector<ControlTemplate> controls;
     std::vector<ListInitData> initData;
 };

@@ -15,22 +15,24 @@ int mulDiv(int value, int numerator, int denominator)
 
 }  // namespace
 
-DialogUnits::DialogUnits(const QFont& font)
+DialogUnits::DialogUnits(int baseX, int baseY)
+    : m_baseX(baseX)
+    , m_baseY(baseY)
+{
+}
+
+DialogUnits DialogUnits::measured(const QFont& font)
 {
     const QFontMetrics metrics(font);
     const int alphabet = metrics.horizontalAdvance(
         QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
-    m_baseX = (alphabet / 26 + 1) / 2;
-    m_baseY = metrics.height();
+    return DialogUnits((alphabet / 26 + 1) / 2, metrics.height());
 }
 
 QRect DialogUnits::toPixels(const QRect& units) const
 {
-    const int left = mulDiv(units.x(), m_baseX, 4);
-    const int top = mulDiv(units.y(), m_baseY, 8);
-    const int right = mulDiv(units.x() + units.width(), m_baseX, 4);
-    const int bottom = mulDiv(units.y() + units.height(), m_baseY, 8);
-    return QRect(left, top, right - left, bottom - top);
+    return QRect(mulDiv(units.x(), m_baseX, 4), mulDiv(units.y(), m_baseY, 8),
+                 mulDiv(units.width(), m_baseX, 4), mulDiv(units.height(), m_baseY, 8));
 }
 
 QSize DialogUnits::toPixels(const QSize& units) const

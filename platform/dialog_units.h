@@ -1,7 +1,8 @@
 #pragma once
-// Dialog units: a quarter of the font's average character width across and an
-// eighth of its character height down, rounded the way the original platform
-// maps them.
+// Dialog units: a quarter of the template font's average character width
+// across and an eighth of its character height down. Positions and sizes are
+// mapped one by one, rounded half away from zero, as the original dialog
+// manager maps a control's x, y, width and height.
 #include <QFont>
 #include <QRect>
 #include <QSize>
@@ -10,12 +11,20 @@ namespace platform {
 
 class DialogUnits {
 public:
-    explicit DialogUnits(const QFont& font);
+    // Base units in pixels: the average character width and the height.
+    DialogUnits(int baseX, int baseY);
+    // The base units of a font as it is installed.
+    static DialogUnits measured(const QFont& font);
 
     int baseX() const { return m_baseX; }
     int baseY() const { return m_baseY; }
     QRect toPixels(const QRect& units) const;
     QSize toPixels(const QSize& units) const;
+
+    friend bool operator==(const DialogUnits& a, const DialogUnits& b)
+    {
+        return a.m_baseX == b.m_baseX && a.m_baseY == b.m_baseY;
+    }
 
 private:
     int m_baseX;

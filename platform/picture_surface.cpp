@@ -71,6 +71,7 @@ void PictureSurface::paintEvent(QPaintEvent* event)
     if (m_erasePending)
         erase();  // nothing drawn: the erase still shows
     QPainter painter(this);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);  // sharp blocks on a scaled screen
     painter.drawImage(event->rect(), m_image, event->rect());
 }
 

@@ -3,6 +3,14 @@
 // the drawing routines write directly. A repaint request erases it before the
 // next paint draws; a paint the window system asks for shows it as it is.
 //
+// The image has one pixel per logical pixel of the control, whatever the
+// screen's scale, so picture size, hint limits and snapshots do not change
+// with it. A screen scaled by 2 shows each pixel as 2 x 2 device pixels. At
+// a fractional scale (1.5, or a 144-dpi screen) the image is scaled without
+// smoothing: every device pixel takes the colour of one image pixel, so
+// block edges stay sharp and blocks of equal size on the image differ by one
+// device pixel on screen.
+//
 // The owner's paint handler (OnPaint of the dialog) runs by these routes:
 // - invalidate(): once the events queued before it have run, serve() calls
 //   the handler, then repaints this control if the pixels changed;

@@ -13,38 +13,25 @@
 
 namespace platform {
 
-namespace {
-
-QFont templateFont(const DialogTemplate& dialogTemplate)
-{
-    QFont font;
-    font.setFamilies({QString::fromUtf8(dialogTemplate.fontFamily),
-                      QString::fromUtf8(dialogTemplate.fallbackFontFamily)});
-    font.setPointSize(dialogTemplate.fontPointSize);
-    font.setWeight(QFont::Normal);
-    font.setItalic(false);
-    return font;
-}
-
-}  // namespace
-
 TemplateDialog::TemplateDialog(const DialogTemplate& dialogTemplate, const BitmapLoader& loadBitmap,
                                QWidget* parent)
     : QDialog(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                           | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
                           | Qt::WindowCloseButtonHint)
     , m_template(dialogTemplate)
-    , m_units(templateFont(dialogTemplate))
+    , m_font(templateDialogFont(dialogTemplate, logicalDpiX(), logicalDpiY()))
 {
-    setFont(templateFont(dialogTemplate));
+    // Geometry is in logical pixels: a screen scaled by 2 shows the same
+    // layout with twice the device pixels.
+    setFont(m_font.font);
     setWindowTitle(QString::fromUtf8(dialogTemplate.caption));
-    setFixedSize(m_units.toPixels(QSize(dialogTemplate.width, dialogTemplate.height)));
+    setFixedSize(m_font.units.toPixels(QSize(dialogTemplate.width, dialogTemplate.height)));
     setSizeGripEnabled(false);
 
     for (const ControlTemplate& control : dialogTemplate.controls) {
         QWidget* widget = createControl(control);
         widget->setObjectName(QString::fromLatin1(control.symbol));
-        QRect geometry = m_units.toPixels(QRect(control.x, control.y, control.width, control.height));
+        QRect geometry = m_font.units.toPixels(QRect(control.x, control.y, control.width, control.height));
         if (control.kind == ControlKind::DropDownList)
             geometry.setHeight(widget->sizeHint().height());  // the template's height includes the open list
         widget->setGeometry(geometry);

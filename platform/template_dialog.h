@@ -1,6 +1,7 @@
 #pragma once
 // A fixed-size window built from a dialog template: each control becomes a Qt
 // widget placed by dialog units, named by its symbol, reachable by its id.
+#include "dialog_font.h"
 #include "dialog_template.h"
 #include "dialog_units.h"
 
@@ -24,7 +25,7 @@ public:
                    QWidget* parent = nullptr);
 
     const DialogTemplate& dialogTemplate() const { return m_template; }
-    const DialogUnits& units() const { return m_units; }
+    const DialogUnits& units() const { return m_font.units; }
 
     QWidget* item(int id) const;
     template <typename T>
@@ -44,7 +45,7 @@ private:
     void orderTabs();
 
     const DialogTemplate& m_template;
-    DialogUnits m_units;
+    DialogFont m_font;
     QHash<int, QWidget*> m_items;
     QList<QWidget*> m_inTemplateOrder;
     QHash<int, QList<QRadioButton*>> m_radioGroups;

@@ -25,6 +25,9 @@ DialogTemplate makeTemplate102()
     t.fontFamily = "SimSun";
     t.fallbackFontFamily = "WenQuanYi Micro Hei";
     t.fontPointSize = 9;
+    // SimSun 9 pt at 96 dpi: 12 pixels high, average character 6 pixels wide.
+    t.fontBaseWidth = 6;
+    t.fontBaseHeight = 12;
     // Template order is the tab order and decides the radio groups. Edits and
     // lists take the text of the label or group that names them as accessible name.
     t.controls = {

@@ -49,6 +49,8 @@ TEST(Template102, DialogFrame)
     EXPECT_STREQ(t.fontFamily, "SimSun");
     EXPECT_STREQ(t.fallbackFontFamily, "WenQuanYi Micro Hei");
     EXPECT_EQ(t.fontPointSize, 9);
+    EXPECT_EQ(t.fontBaseWidth, 6);
+    EXPECT_EQ(t.fontBaseHeight, 12);
 }
 
 TEST(Template102, ControlsInTabOrder)
