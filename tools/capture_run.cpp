@@ -1,0 +1,249 @@
+#include "capture_run.h"
+
+#include "capture_cutter.h"
+#include "capture_file.h"
+#include "capture_frames.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+namespace varnock::capture {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+// A line silent this long has paused: a frame waiting for bytes is tried
+// with what there is.
+constexpr auto kQuietTime = 100ms;
+constexpr auto kProgressEvery = 500ms;
+constexpr std::size_t kReadChunk = 64 * 1024;
+// Read at most this much in one go before cutting frames, so that the
+// pending bytes stay bounded however fast the line is.
+constexpr std::size_t kReadBurst = 1024 * 1024;
+
+double secondsSince(Clock::time_point start, Clock::time_point now)
+{
+    return std::chrono::duration<double>(now - start).count();
+}
+
+class Capture {
+public:
+    Capture(const CaptureOptions& options, int fd, const std::string& linePath, FrameFiles* frames,
+            RawRecording* raw)
+        : m_options(options)
+        , m_fd(fd)
+        , m_linePath(linePath)
+        , m_files(frames)
+        , m_raw(raw)
+        , m_cutter(FrameGeometry{options.cols, options.rows, options.protocol, options.flag})
+        , m_chunk(kReadChunk)
+    {
+    }
+
+    enum class Read { Some, None, Lost, Failed };
+
+    // Reads what waits, up to a burst. Every byte goes to the raw file first.
+    Read readAvailable()
+    {
+        std::size_t total = 0;
+        while (total < kReadBurst) {
+            const ssize_t n = ::read(m_fd, m_chunk.data(), m_chunk.size());
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+                break;
+            if (n <= 0) {
+                // A terminal that hung up reads as the end of the file; a
+                // device that was pulled out fails with EIO.
+                m_error = "the device " + m_linePath + " went away";
+                if (n < 0)
+                    m_error += std::string(" (") + std::strerror(errno) + ")";
+                return Read::Lost;
+            }
+            const auto size = static_cast<std::size_t>(n);
+            total += size;
+            m_tally.bytes += size;
+            if (m_raw) {
+                m_error = m_raw->append(m_chunk.data(), size);
+                if (!m_error.empty())
+                    return Read::Failed;
+            }
+            if (m_files)
+                m_cutter.append(m_chunk.data(), size);
+        }
+        return total > 0 ? Read::Some : Read::None;
+    }
+
+    // Writes the frames the bytes hold; false on a failure.
+    bool cutFrames(bool quiet)
+    {
+        while (m_files && !frameLimitReached()) {
+            const std::vector<uint8_t>* picture = m_cutter.next(quiet);
+            if (!picture)
+                break;
+            m_error = m_files->write(*picture);
+            if (!m_error.empty())
+                return false;
+        }
+        updateTally();
+        return true;
+    }
+
+    bool frameLimitReached() const
+    {
+        return m_options.frames && *m_options.frames > 0 && m_files && m_files->written() >= *m_options.frames;
+    }
+
+    void updateTally()
+    {
+        m_tally.frames = m_files ? m_files->written() : 0;
+        m_tally.resyncedRows = m_cutter.resyncedRows();
+        m_tally.droppedBytes = m_cutter.droppedBytes();
+    }
+
+    const Tally& tally() const { return m_tally; }
+    std::string& error() { return m_error; }
+
+private:
+    const CaptureOptions& m_options;
+    int m_fd;
+    std::string m_linePath;
+    FrameFiles* m_files;
+    RawRecording* m_raw;
+    FrameCutter m_cutter;
+    std::vector<uint8_t> m_chunk;
+    Tally m_tally;
+    std::string m_error;
+};
+
+// The progress line, redrawn in place on a terminal.
+class ProgressLine {
+public:
+    explicit ProgressLine(bool enabled, Clock::time_point start) : m_enabled(enabled), m_last(start) {}
+
+    Clock::duration untilNext(Clock::time_point now) const
+    {
+        return m_enabled ? std::max<Clock::duration>(m_last + kProgressEvery - now, Clock::duration::zero())
+                         : Clock::duration::max();
+    }
+
+    void refresh(const Tally& tally, Clock::time_point now)
+    {
+        if (!m_enabled || now < m_last + kProgressEvery)
+            return;
+        const std::string line = progressLine(tally, m_before, secondsSince(m_last, now));
+        std::fprintf(stderr, "\rvarnock-capture: %s\033[K", line.c_str());
+        std::fflush(stderr);
+        m_shown = true;
+        m_before = tally;
+        m_last = now;
+    }
+
+    // Clears the line so that the summary takes its place.
+    void finish()
+    {
+        if (m_shown)
+            std::fprintf(stderr, "\r\033[K");
+    }
+
+private:
+    bool m_enabled;
+    bool m_shown = false;
+    Clock::time_point m_last;
+    Tally m_before;
+};
+
+}  // namespace
+
+CaptureEnd runCapture(const CaptureOptions& options, int fd, const std::string& linePath,
+                      const sim::StopSignals& stops, FrameFiles* frames, RawRecording* raw, bool progress,
+                      CaptureReport* report)
+{
+    const auto start = Clock::now();
+    // Without --seconds the deadline is never reached.
+    const Clock::time_point deadline =
+        options.seconds > 0 ? start + std::chrono::seconds(options.seconds) : Clock::time_point::max();
+    Capture capture(options, fd, linePath, options.writesFrames() ? frames : nullptr, raw);
+    ProgressLine line(progress, start);
+
+    bool stopped = false;
+    bool writeFailed = false;
+    std::string failure;  // the first one; it ends the run
+    for (;;) {
+        if (stops.stopRequested()) {
+            stopped = true;
+            break;
+        }
+        if (capture.frameLimitReached())
+            break;
+        const auto now = Clock::now();
+        if (now >= deadline)
+            break;
+        const Clock::duration timeout = std::min({Clock::duration(kQuietTime), line.untilNext(now), deadline - now});
+
+        pollfd pfd = {fd, POLLIN, 0};
+        const int ready = stops.waitFor(&pfd, 1, timeout);
+        if (ready < 0 && errno != EINTR) {
+            failure = "waiting for " + linePath + " failed: " + std::strerror(errno);
+            break;
+        }
+        if (ready == 0) {
+            if (!capture.cutFrames(true)) {
+                writeFailed = true;
+                break;
+            }
+        } else if (ready > 0 && pfd.revents & POLLIN) {
+            const auto read = capture.readAvailable();
+            if (read == Capture::Read::Failed || (read != Capture::Read::Lost && !capture.cutFrames(false))) {
+                writeFailed = true;
+                break;
+            }
+            if (read == Capture::Read::Lost) {
+                failure = capture.error();
+                break;
+            }
+        } else if (ready > 0 && pfd.revents & (POLLHUP | POLLERR | POLLNVAL)) {
+            failure = "the device " + linePath + " went away";
+            break;
+        }
+        line.refresh(capture.tally(), Clock::now());
+    }
+    if (writeFailed)
+        failure = capture.error();
+
+    // Whole frames among the bytes that came are written, also when the
+    // device went away; after a failed write nothing more is tried.
+    if (!writeFailed) {
+        const bool lineFailed = !failure.empty();
+        const bool written = capture.cutFrames(true);
+        if (!written && failure.empty())
+            failure = capture.error();
+        // The line went away after it had sent every frame asked for: done.
+        if (written && lineFailed && capture.frameLimitReached())
+            failure.clear();
+    }
+    if (raw) {
+        const std::string closed = raw->close();
+        if (failure.empty())
+            failure = closed;
+    }
+    capture.updateTally();
+    line.finish();
+
+    report->tally = capture.tally();
+    report->seconds = secondsSince(start, Clock::now());
+    report->error = failure;
+    if (!failure.empty())
+        return CaptureEnd::Failed;
+    return stopped ? CaptureEnd::Stopped : CaptureEnd::Done;
+}
+
+}  // namespace varnock::capture
