@@ -25,9 +25,6 @@ using namespace std::chrono_literals;
 constexpr auto kQuietTime = 100ms;
 constexpr auto kProgressEvery = 500ms;
 constexpr std::size_t kReadChunk = 64 * 1024;
-// Read at most this much in one go before cutting frames, so that the
-// pending bytes stay bounded however fast the line is.
-constexpr std::size_t kReadBurst = 1024 * 1024;
 
 double secondsSince(Clock::time_point start, Clock::time_point now)
 {
@@ -50,36 +47,35 @@ public:
 
     enum class Read { Some, None, Lost, Failed };
 
-    // Reads what waits, up to a burst. Every byte goes to the raw file first.
+    // Reads what waits, one read's worth. Every byte goes to the raw file
+    // first. One read at a time keeps what waits to be cut small, and the
+    // frames of the bytes before a failing write of the raw file are written.
     Read readAvailable()
     {
-        std::size_t total = 0;
-        while (total < kReadBurst) {
-            const ssize_t n = ::read(m_fd, m_chunk.data(), m_chunk.size());
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
-                break;
-            if (n <= 0) {
-                // A terminal that hung up reads as the end of the file; a
-                // device that was pulled out fails with EIO.
-                m_error = "the device " + m_linePath + " went away";
-                if (n < 0)
-                    m_error += std::string(" (") + std::strerror(errno) + ")";
-                return Read::Lost;
-            }
-            const auto size = static_cast<std::size_t>(n);
-            total += size;
-            m_tally.bytes += size;
-            if (m_raw) {
-                m_error = m_raw->append(m_chunk.data(), size);
-                if (!m_error.empty())
-                    return Read::Failed;
-            }
-            if (m_files)
-                m_cutter.append(m_chunk.data(), size);
+        ssize_t n;
+        do {
+            n = ::read(m_fd, m_chunk.data(), m_chunk.size());
+        } while (n < 0 && errno == EINTR);
+        // A terminal set to return at once (as QSerialPort sets it) reads 0
+        // bytes when nothing waits, as it does after a hang-up: the hang-up
+        // is told by poll() instead.
+        if (n == 0 || (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)))
+            return Read::None;
+        if (n < 0) {
+            // A device that was pulled out fails with EIO.
+            m_error = "the device " + m_linePath + " went away (" + std::strerror(errno) + ")";
+            return Read::Lost;
         }
-        return total > 0 ? Read::Some : Read::None;
+        const auto size = static_cast<std::size_t>(n);
+        m_tally.bytes += size;
+        if (m_raw) {
+            m_error = m_raw->append(m_chunk.data(), size);
+            if (!m_error.empty())
+                return Read::Failed;
+        }
+        if (m_files)
+            m_cutter.append(m_chunk.data(), size);
+        return Read::Some;
     }
 
     // Writes the frames the bytes hold; false on a failure.
@@ -200,8 +196,9 @@ CaptureEnd runCapture(const CaptureOptions& options, int fd, const std::string& 
                 writeFailed = true;
                 break;
             }
-        } else if (ready > 0 && pfd.revents & POLLIN) {
-            const auto read = capture.readAvailable();
+        } else if (ready > 0) {
+            // What came before a hang-up is read first.
+            const auto read = pfd.revents & POLLIN ? capture.readAvailable() : Capture::Read::None;
             if (read == Capture::Read::Failed || (read != Capture::Read::Lost && !capture.cutFrames(false))) {
                 writeFailed = true;
                 break;
@@ -210,9 +207,10 @@ CaptureEnd runCapture(const CaptureOptions& options, int fd, const std::string& 
                 failure = capture.error();
                 break;
             }
-        } else if (ready > 0 && pfd.revents & (POLLHUP | POLLERR | POLLNVAL)) {
-            failure = "the device " + linePath + " went away";
-            break;
+            if (pfd.revents & (POLLHUP | POLLERR | POLLNVAL)) {
+                failure = "the device " + linePath + " went away";
+                break;
+            }
         }
         line.refresh(capture.tally(), Clock::now());
     }

@@ -8,52 +8,19 @@
 
 #include <algorithm>
 
-#include "grid_sink.h"
-#include "literal_pass.h"
+#include "oracle_cut.h"
 #include "seeded_random.h"
 
 namespace varnock::capture {
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-using test::Random;
-
-// The oracle: the literal pass from each frame's first byte, at scale 1 into
-// an M x N picture; a stretch of two frames without a whole one is dropped.
-struct OracleCut {
-    std::vector<Bytes> frames;
-    uint64_t resyncs = 0;
-    uint64_t dropped = 0;
-};
+using test::OracleCut;
+using varnock::test::Random;
 
 OracleCut oracleCut(const FrameGeometry& g, const Bytes& stream)
 {
-    const RasterSettings settings{g.cols, g.rows, g.protocol == Protocol::Custom ? 1 : 0, g.flag, g.cols, g.rows};
-    const std::size_t limit = 2 * wireFrameSize(g.cols, g.rows, g.protocol);
-    OracleCut cut;
-    std::size_t start = 0;
-    while (start < stream.size()) {
-        const std::size_t span = std::min(stream.size() - start, limit);
-        const Bytes bytes(stream.begin() + static_cast<std::ptrdiff_t>(start),
-                          stream.begin() + static_cast<std::ptrdiff_t>(start + span));
-        test::GridSink sink(g.cols, g.rows);
-        int32_t request = 1, shown = 0;
-        const test::LiteralExtent pass = test::LiteralPass(settings, bytes, &request, shown, sink);
-        if (pass.complete) {
-            Bytes picture;
-            for (int cell : sink.grid.cells)
-                picture.push_back(static_cast<uint8_t>(cell == test::kUntouched ? 0 : cell));
-            cut.frames.push_back(picture);
-            cut.resyncs += pass.resyncs;
-            start += static_cast<std::size_t>(pass.next);
-        } else if (span == limit) {
-            cut.dropped += limit;
-            start += limit;
-        } else {
-            break;
-        }
-    }
-    return cut;
+    return test::oracleCut(g.cols, g.rows, g.protocol, g.flag, stream);
 }
 
 // Feeds the stream in pieces of random size, asking for frames after each
