@@ -287,6 +287,8 @@ What it writes:
   --raw FILE        also every byte received, in order, as it came
                     (varnock-sim --replay FILE plays it back)
   Files appear whole or not at all. Pixels a frame does not reach are black.
+  Two frames' worth of bytes that make no whole frame (rows that never end in
+  the custom protocol) are dropped, as the viewer's automatic clear drops them.
 
 When it stops (exit status 0):
   --frames K        after K frame files; 0 = write none, only --raw (without
