@@ -3,6 +3,7 @@
 #include "capture_cutter.h"
 #include "capture_file.h"
 #include "capture_frames.h"
+#include "capture_queue.h"
 
 #include <poll.h>
 #include <unistd.h>
@@ -12,6 +13,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace varnock::capture {
@@ -25,6 +27,9 @@ using namespace std::chrono_literals;
 constexpr auto kQuietTime = 100ms;
 constexpr auto kProgressEvery = 500ms;
 constexpr std::size_t kReadChunk = 64 * 1024;
+// Pictures that may wait for the disk: some seconds of a fast line, and at
+// least two whatever their size.
+constexpr std::size_t kQueueBytes = 64u << 20;
 
 double secondsSince(Clock::time_point start, Clock::time_point now)
 {
@@ -33,12 +38,12 @@ double secondsSince(Clock::time_point start, Clock::time_point now)
 
 class Capture {
 public:
-    Capture(const CaptureOptions& options, int fd, const std::string& linePath, FrameFiles* frames,
+    Capture(const CaptureOptions& options, int fd, const std::string& linePath, FrameQueue* frames,
             RawRecording* raw)
         : m_options(options)
         , m_fd(fd)
         , m_linePath(linePath)
-        , m_files(frames)
+        , m_frames(frames)
         , m_raw(raw)
         , m_cutter(FrameGeometry{options.cols, options.rows, options.protocol, options.flag})
         , m_chunk(kReadChunk)
@@ -73,34 +78,34 @@ public:
             if (!m_error.empty())
                 return Read::Failed;
         }
-        if (m_files)
+        if (m_frames)
             m_cutter.append(m_chunk.data(), size);
         return Read::Some;
     }
 
-    // Writes the frames the bytes hold; false on a failure.
+    // Hands the frames the bytes hold to the writer; false once a write failed.
     bool cutFrames(bool quiet)
     {
-        while (m_files && !frameLimitReached()) {
+        while (m_frames && !frameLimitReached()) {
             const std::vector<uint8_t>* picture = m_cutter.next(quiet);
-            if (!picture)
+            if (!picture || !m_frames->push(*picture))
                 break;
-            m_error = m_files->write(*picture);
-            if (!m_error.empty())
-                return false;
         }
         updateTally();
-        return true;
+        return !writeFailed();
     }
 
+    bool writeFailed() const { return m_frames && m_frames->failed(); }
+
+    // The frames asked for are cut (their files may still be on the way).
     bool frameLimitReached() const
     {
-        return m_options.frames && *m_options.frames > 0 && m_files && m_files->written() >= *m_options.frames;
+        return m_options.frames && *m_options.frames > 0 && m_frames && m_frames->pushed() >= *m_options.frames;
     }
 
     void updateTally()
     {
-        m_tally.frames = m_files ? m_files->written() : 0;
+        m_tally.frames = m_frames ? m_frames->written() : 0;
         m_tally.resyncedRows = m_cutter.resyncedRows();
         m_tally.droppedBytes = m_cutter.droppedBytes();
     }
@@ -112,7 +117,7 @@ private:
     const CaptureOptions& m_options;
     int m_fd;
     std::string m_linePath;
-    FrameFiles* m_files;
+    FrameQueue* m_frames;
     RawRecording* m_raw;
     FrameCutter m_cutter;
     std::vector<uint8_t> m_chunk;
@@ -167,7 +172,10 @@ CaptureEnd runCapture(const CaptureOptions& options, int fd, const std::string& 
     // Without --seconds the deadline is never reached.
     const Clock::time_point deadline =
         options.seconds > 0 ? start + std::chrono::seconds(options.seconds) : Clock::time_point::max();
-    Capture capture(options, fd, linePath, options.writesFrames() ? frames : nullptr, raw);
+    std::unique_ptr<FrameQueue> queue;
+    if (frames && options.writesFrames())
+        queue = std::make_unique<FrameQueue>(*frames, kQueueBytes);
+    Capture capture(options, fd, linePath, queue.get(), raw);
     ProgressLine line(progress, start);
 
     bool stopped = false;
@@ -193,7 +201,7 @@ CaptureEnd runCapture(const CaptureOptions& options, int fd, const std::string& 
         }
         if (ready == 0) {
             if (!capture.cutFrames(true)) {
-                writeFailed = true;
+                writeFailed = true;  // the queue says why
                 break;
             }
         } else if (ready > 0) {
@@ -201,6 +209,7 @@ CaptureEnd runCapture(const CaptureOptions& options, int fd, const std::string& 
             const auto read = pfd.revents & POLLIN ? capture.readAvailable() : Capture::Read::None;
             if (read == Capture::Read::Failed || (read != Capture::Read::Lost && !capture.cutFrames(false))) {
                 writeFailed = true;
+                failure = capture.error();  // the raw file's reason; a frame's comes from the queue
                 break;
             }
             if (read == Capture::Read::Lost) {
@@ -212,21 +221,25 @@ CaptureEnd runCapture(const CaptureOptions& options, int fd, const std::string& 
                 break;
             }
         }
+        capture.updateTally();
         line.refresh(capture.tally(), Clock::now());
     }
-    if (writeFailed)
-        failure = capture.error();
 
     // Whole frames among the bytes that came are written, also when the
     // device went away; after a failed write nothing more is tried.
     if (!writeFailed) {
         const bool lineFailed = !failure.empty();
-        const bool written = capture.cutFrames(true);
-        if (!written && failure.empty())
-            failure = capture.error();
+        capture.cutFrames(true);
         // The line went away after it had sent every frame asked for: done.
-        if (written && lineFailed && capture.frameLimitReached())
+        if (lineFailed && capture.frameLimitReached())
             failure.clear();
+    }
+    if (queue) {
+        // The first failure stands; a file that failed after it is reported
+        // only when nothing else went wrong.
+        const std::string written = queue->finish();
+        if (failure.empty())
+            failure = written;
     }
     if (raw) {
         const std::string closed = raw->close();

@@ -3,6 +3,7 @@
 #include "capture_encode.h"
 #include "capture_file.h"
 #include "capture_frames.h"
+#include "capture_queue.h"
 
 #include <gtest/gtest.h>
 
@@ -186,6 +187,49 @@ TEST(CaptureFiles, FramesAreNumberedInAFolderMadeForThem)
     plain.close();
     FrameFiles onAFile(dir.filePath("plain").toStdString(), Format::Png, 7, 3);
     EXPECT_NE(onAFile.prepare(), "");
+}
+
+// The writer thread keeps the order, waits for room rather than dropping a
+// picture, and stops at the first failed write.
+TEST(CaptureFiles, QueuedFramesAreWrittenInOrderUntilAWriteFails)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("q"));
+    FrameFiles files(folder.toStdString(), Format::Pgm, 7, 3);
+    ASSERT_EQ(files.prepare(), "");
+    {
+        FrameQueue queue(files, 1);  // room for one picture waiting: the pusher waits for the disk
+        Bytes pixels = testPixels();
+        for (int i = 0; i < 40; ++i) {
+            pixels[0] = static_cast<uint8_t>(i);
+            ASSERT_TRUE(queue.push(pixels));
+        }
+        EXPECT_EQ(queue.pushed(), 40u);
+        EXPECT_EQ(queue.finish(), "");
+        EXPECT_EQ(queue.written(), 40u);
+        EXPECT_FALSE(queue.failed());
+    }
+    const QStringList names = allEntries(folder);
+    ASSERT_EQ(names.size(), 40);
+    for (int i = 0; i < 40; ++i) {
+        const Bytes file = fileBytes(folder + '/' + names[i]);
+        ASSERT_EQ(file.size(), 11u + 21u);
+        EXPECT_EQ(file[11], i) << names[i].toStdString();  // the first pixel, after "P5\n7 3\n255\n"
+    }
+
+    FrameFiles full(dir.filePath(QStringLiteral("full")).toStdString(), Format::Pgm, 7, 3);
+    ASSERT_EQ(full.prepare(), "");
+    const FileSizeLimit limit(20);  // smaller than one file
+    FrameQueue queue(full, 64);  // three pictures at most: the pushes meet the failure
+    int accepted = 0;
+    for (int i = 0; i < 1000 && queue.push(testPixels()); ++i)
+        ++accepted;
+    EXPECT_LT(accepted, 1000);  // refused once the writer failed
+    EXPECT_TRUE(queue.failed());
+    EXPECT_NE(queue.finish().find("frame-000001.pgm: File too large"), std::string::npos);
+    EXPECT_EQ(queue.written(), 0u);
+    EXPECT_FALSE(queue.push(testPixels()));
+    EXPECT_TRUE(allEntries(dir.filePath(QStringLiteral("full"))).isEmpty());
 }
 
 }  // namespace
