@@ -10,6 +10,9 @@
 
 namespace varnock::capture {
 
+class FrameFiles;
+class RawRecording;
+
 enum class CaptureEnd { Done, Stopped, Failed };
 
 struct CaptureReport {
@@ -19,11 +22,9 @@ struct CaptureReport {
 };
 
 // Reads the line's non-blocking descriptor fd (linePath names it in
-// messages) until the options' limits, a stop signal or a failure. Frames and
-// raw bytes go where the options say; the folder and the raw file must have
-// been prepared. progress: refresh a line on stderr about twice a second.
-class FrameFiles;
-class RawRecording;
+// messages) until the options' limits, a stop signal or a failure. Frames go
+// to frames (a prepared folder; none with --frames 0), the bytes to raw when
+// there is one. progress: refresh a line on stderr about twice a second.
 CaptureEnd runCapture(const CaptureOptions& options, int fd, const std::string& linePath,
                       const sim::StopSignals& stops, FrameFiles* frames, RawRecording* raw, bool progress,
                       CaptureReport* report);
