@@ -5,6 +5,7 @@
 #include "sim_link.h"
 #include "sim_options.h"
 #include "sim_pty.h"
+#include "sim_replay.h"
 #include "sim_run.h"
 #include "sim_signals.h"
 
@@ -50,6 +51,11 @@ int main(int argc, char** argv)
     // For the image plugins and the serial port; no event loop ever runs.
     QCoreApplication app(argc, argv);
 
+    ReplayFile recording;
+    if (!options.replay.empty()) {
+        if (const std::string refused = recording.open(options.replay, options.loop); !refused.empty())
+            return failWith(refused, kExitFailed);
+    }
     std::vector<uint8_t> imagePixels;
     if (!options.image.empty()) {
         QString error;
@@ -81,7 +87,8 @@ int main(int argc, char** argv)
     std::printf("%s\n", output->path().c_str());
     std::fflush(stdout);
 
-    const RunResult result = runSimulator(options, frames, *output, stops, &error);
+    const RunResult result = options.replay.empty() ? runSimulator(options, frames, *output, stops, &error)
+                                                    : runReplay(options, recording, *output, stops, &error);
     link.remove();
     output.reset();
     if (result == RunResult::Failed)

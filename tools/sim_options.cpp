@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <iterator>
 #include <optional>
 #include <tuple>
 
@@ -56,7 +57,7 @@ std::optional<Pattern> parsePattern(const std::string& text)
     return std::nullopt;
 }
 
-enum class Opt { Cols, Rows, Protocol, Flag, Pattern, Image, Frames, Gap, Baud, Max, Link, Device, Help };
+enum class Opt { Cols, Rows, Protocol, Flag, Pattern, Image, Frames, Gap, Baud, Max, Link, Device, Replay, Loop, Help };
 
 struct OptName {
     const char* name;
@@ -69,8 +70,13 @@ constexpr OptName kOptions[] = {
     {"--flag", Opt::Flag, true},       {"--pattern", Opt::Pattern, true}, {"--image", Opt::Image, true},
     {"--frames", Opt::Frames, true},   {"--gap", Opt::Gap, true},       {"--baud", Opt::Baud, true},
     {"--max", Opt::Max, false},        {"--link", Opt::Link, true},     {"--device", Opt::Device, true},
+    {"--replay", Opt::Replay, true},   {"--loop", Opt::Loop, false},
     {"--help", Opt::Help, false},      {"-h", Opt::Help, false},
 };
+
+// The options that shape frames; a recording is sent as it is, without them.
+constexpr Opt kFrameOptions[] = {Opt::Cols,    Opt::Rows,  Opt::Protocol, Opt::Flag,
+                                 Opt::Pattern, Opt::Image, Opt::Frames,   Opt::Gap};
 
 const OptName* findOption(const std::string& name)
 {
@@ -155,6 +161,14 @@ std::optional<std::string> apply(SimOptions& out, const OptName& o, const std::s
             return std::string("--device wants a device path");
         out.device = value;
         return std::nullopt;
+    case Opt::Replay:
+        if (value.empty())
+            return std::string("--replay wants a file name");
+        out.replay = value;
+        return std::nullopt;
+    case Opt::Loop:
+        out.loop = true;
+        return std::nullopt;
     case Opt::Max:
         out.max = true;
         return std::nullopt;
@@ -171,7 +185,7 @@ bool SimOptions::operator==(const SimOptions& o) const
 {
     const auto tie = [](const SimOptions& s) {
         return std::tie(s.cols, s.rows, s.protocol, s.flag, s.pattern, s.image, s.frames, s.gapMs, s.baud,
-                        s.max, s.link, s.device, s.help);
+                        s.max, s.link, s.device, s.replay, s.loop, s.help);
     };
     return tie(*this) == tie(o);
 }
@@ -195,6 +209,7 @@ std::variant<SimOptions, std::string> parseSimOptions(const std::vector<std::str
 
     SimOptions out;
     bool patternGiven = false;
+    const OptName* frameOptionGiven = nullptr;  // the first one, for the message
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         const std::size_t eq = arg.find('=');
@@ -221,7 +236,16 @@ std::variant<SimOptions, std::string> parseSimOptions(const std::vector<std::str
         }
         if (auto error = apply(out, *o, value, patternGiven))
             return *error;
+        const bool shapesFrames =
+            std::find(std::begin(kFrameOptions), std::end(kFrameOptions), o->opt) != std::end(kFrameOptions);
+        if (!frameOptionGiven && shapesFrames)
+            frameOptionGiven = o;
     }
+
+    if (!out.replay.empty() && frameOptionGiven)
+        return std::string(frameOptionGiven->name) + " does not go with --replay: a recording is sent as it is";
+    if (out.loop && out.replay.empty())
+        return std::string("--loop goes with --replay FILE");
 
     if (!out.image.empty() && patternGiven)
         return std::string("--image and --pattern exclude each other");
@@ -250,7 +274,7 @@ Where it sends (the path goes to stdout as the first line):
                     --device.
   --device PATH     an existing serial device instead, set to --baud, 8N1, raw
 
-What it sends:
+What it sends, frames (the default):
   --cols M          pixels per row, 1..65535 (160)
   --rows N          rows per frame, 1..65535 (120); a frame holds at most 64 MiB
   --protocol P      default | custom (default)
@@ -263,6 +287,12 @@ What it sends:
   --frames K        frames to send, 0 = without end (0)
   --gap MS          pause between frames in milliseconds, 0..3600000 (0)
 
+What it sends, a recording instead:
+  --replay FILE     the bytes of FILE as they are (a varnock-capture --raw
+                    recording, or any file), once; the frame options above do
+                    not go with it
+  --loop            with --replay: start again at the end, without end
+
 How fast:
   --baud B          line rate, 50..4000000 (115200): B / 10 bytes a second,
                     as on an 8N1 line
@@ -274,9 +304,10 @@ Options take their value as "--cols 8" or "--cols=8"; a repeated option counts
 once, the last one given.
 
 It never blocks on a reader that has stopped: it waits for it. It ends on
-SIGINT, SIGTERM or SIGHUP, and after K frames once the reader has taken every
-byte or 2 seconds have passed. Exit status: 0 when it ended as asked, 1 when
-the terminal or device failed, 2 for bad options.
+SIGINT, SIGTERM or SIGHUP, and after K frames (or the recording, unless it
+loops) once the reader has taken every byte or 2 seconds have passed.
+Exit status: 0 when it ended as asked, 1 when the terminal, the device or the
+recording failed, 2 for bad options.
 )";
 }
 

@@ -32,6 +32,8 @@ struct SimOptions {
     bool max = false;    // no pacing of our own
     int link = 0;        // 1..15 links the terminal as comN; 0 none
     std::string device;  // empty: a new pseudo-terminal
+    std::string replay;  // a recording to send as it is instead of frames; empty: frames
+    bool loop = false;   // with replay: start again at its end
     bool help = false;
 
     bool operator==(const SimOptions& other) const;

@@ -19,6 +19,10 @@ using namespace std::chrono_literals;
 // of heart, long enough to cost nothing.
 constexpr auto kStallWait = 100ms;
 constexpr std::size_t kMaxChunk = 64 * 1024;
+// Bytes of a recording read at once: one write's worth when paced, more
+// when the reader sets the pace.
+constexpr std::size_t kReplayPiece = kMaxChunk;
+constexpr std::size_t kReplayPieceMax = 1024 * 1024;
 
 class Writer {
 public:
@@ -157,6 +161,13 @@ bool drain(SimOutput& output, Writer& writer, const StopSignals& stops)
     return true;
 }
 
+RunResult endOf(bool ok, const StopSignals& stops, const std::string* error)
+{
+    if (!ok && error && !error->empty())
+        return RunResult::Failed;
+    return stops.stopRequested() ? RunResult::Stopped : RunResult::Done;
+}
+
 }  // namespace
 
 RunResult runSimulator(const SimOptions& options, FrameSource& frames, SimOutput& output,
@@ -167,11 +178,7 @@ RunResult runSimulator(const SimOptions& options, FrameSource& frames, SimOutput
     Writer writer(output, stops, error);
     Pacer pacer(options.baud);
     pacer.restart(Clock::now());
-    const auto result = [&](bool ok) {
-        if (!ok && error && !error->empty())
-            return RunResult::Failed;
-        return stops.stopRequested() ? RunResult::Stopped : RunResult::Done;
-    };
+    const auto result = [&](bool ok) { return endOf(ok, stops, error); };
 
     for (uint64_t index = 0; options.frames == 0 || index < options.frames; ++index) {
         if (index > 0 && options.gapMs > 0) {
@@ -188,6 +195,32 @@ RunResult runSimulator(const SimOptions& options, FrameSource& frames, SimOutput
             return result(false);
     }
     return result(drain(output, writer, stops));
+}
+
+RunResult runReplay(const SimOptions& options, ReplayFile& recording, SimOutput& output, const StopSignals& stops,
+                    std::string* error)
+{
+    if (error)
+        error->clear();
+    Writer writer(output, stops, error);
+    Pacer pacer(options.baud);
+    pacer.restart(Clock::now());
+    std::vector<uint8_t> piece;
+    for (;;) {
+        if (stops.stopRequested())
+            return RunResult::Stopped;
+        std::string readError;
+        if (!recording.next(piece, options.max ? kReplayPieceMax : kReplayPiece, &readError)) {
+            if (readError.empty())
+                break;
+            if (error)
+                *error = readError;
+            return RunResult::Failed;
+        }
+        if (!sendFrame(piece, !options.max, pacer, writer, stops))
+            return endOf(false, stops, error);
+    }
+    return endOf(drain(output, writer, stops), stops, error);
 }
 
 }  // namespace varnock::sim

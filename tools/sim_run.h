@@ -4,6 +4,7 @@
 #include "sim_frames.h"
 #include "sim_options.h"
 #include "sim_output.h"
+#include "sim_replay.h"
 #include "sim_signals.h"
 
 #include <chrono>
@@ -19,5 +20,10 @@ constexpr std::chrono::seconds kDrainTime{2};
 // Sends the frames the options ask for to output. On Failed, error says why.
 RunResult runSimulator(const SimOptions& options, FrameSource& frames, SimOutput& output,
                        const StopSignals& stops, std::string* error);
+
+// Sends the recording's bytes as they are, paced as the options say, once or
+// looping. On Failed, error says why.
+RunResult runReplay(const SimOptions& options, ReplayFile& recording, SimOutput& output, const StopSignals& stops,
+                    std::string* error);
 
 }  // namespace varnock::sim

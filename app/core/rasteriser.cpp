@@ -12,11 +12,12 @@ namespace {
 
 // Walks the buffer row by row. Bytes that land side by side in one row go to
 // the sink as one run, so the cost is one call per run plus the bytes
-// scanned, however far below row N the rows run. Returns false when the
-// buffer ran out before the rows did.
-bool DrawRows(const RasterSettings& st, const uint8_t* data, std::size_t n, uint8_t scale,
-              PixelSink& sink)
+// scanned, however far below row N the rows run. Says whether the buffer ran
+// out before the rows did, and how many bytes it read.
+PassExtent DrawRows(const RasterSettings& st, const uint8_t* data, std::size_t n, uint8_t scale,
+                    PixelSink& sink)
 {
+    PassExtent extent;
     const int64_t cols = st.cols;
     const int64_t rows = st.rows;
     const int64_t half = cols / 2;
@@ -29,15 +30,21 @@ bool DrawRows(const RasterSettings& st, const uint8_t* data, std::size_t n, uint
     for (int64_t r = 0; r < rows; ++r) {
         int64_t c = 0;
         while (c < cols) {
-            if (k >= n)
-                return false;
+            if (k >= n) {
+                extent.bytesUsed = n;
+                return extent;
+            }
             std::size_t first = k;
             if (flagged && data[k] == flag) {
                 if (c > half)
                     ++r;  // a late flag begins the next row; an early one restarts this row
+                if (c != 0)
+                    ++extent.flagResyncs;
                 c = 0;
-                if (++k >= n)
-                    return false;
+                if (++k >= n) {
+                    extent.bytesUsed = n;
+                    return extent;
+                }
                 // The byte after a consumed flag is drawn whatever its value.
                 first = k++;
             }
@@ -49,12 +56,15 @@ bool DrawRows(const RasterSettings& st, const uint8_t* data, std::size_t n, uint
                 if (const void* hit = std::memchr(data + k, flag, limit - k))
                     end = static_cast<std::size_t>(static_cast<const uint8_t*>(hit) - data);
             }
-            sink.FillBlockRow(c * scale, r * scale, scale, data + first, end - first);
+            if (scale != 0)
+                sink.FillBlockRow(c * scale, r * scale, scale, data + first, end - first);
             c += static_cast<int64_t>(end - first);
             k = end;
         }
     }
-    return true;
+    extent.complete = true;
+    extent.bytesUsed = k;
+    return extent;
 }
 
 }  // namespace
@@ -74,6 +84,18 @@ bool operator==(const RasterSettings& a, const RasterSettings& b)
         && a.picWidth == b.picWidth && a.picHeight == b.picHeight;
 }
 
+PassExtent DrawPass(const RasterSettings& s, const uint8_t* data, std::size_t size, PixelSink& sink)
+{
+    if (s.cols == 0 || s.rows == 0 || size == 0)
+        return {};
+    if (s.cols < 0 || s.rows < 0) {
+        PassExtent none;
+        none.complete = true;
+        return none;
+    }
+    return DrawRows(s, data, size, ScaleFactor(s.picWidth, s.picHeight, s.cols, s.rows), sink);
+}
+
 bool RasterisePass(const RasterSettings& s, const std::vector<uint8_t>& rxData,
                    int32_t* pRequest, int32_t& imageShown, PixelSink& sink)
 {
@@ -89,7 +111,7 @@ bool RasterisePass(const RasterSettings& s, const std::vector<uint8_t>& rxData,
     // only the end of the pass is left.
     bool complete = true;
     if (scale != 0 && s.cols > 0 && s.rows > 0)
-        complete = DrawRows(s, rxData.data(), rxData.size(), scale, sink);
+        complete = DrawRows(s, rxData.data(), rxData.size(), scale, sink).complete;
     imageShown = 1;
     *pRequest = 0;
     return complete;

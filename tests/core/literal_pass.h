@@ -11,14 +11,23 @@
 
 namespace varnock::test {
 
-inline void LiteralPass(const RasterSettings& st, const std::vector<uint8_t>& data,
-                        int32_t* request, int32_t& shown, PixelSink& sink)
+// How far the literal steps got: whether the rows ran out before the bytes,
+// the index of the next byte to read, and the flags met past column 0.
+struct LiteralExtent {
+    bool complete = false;
+    int64_t next = 0;
+    uint64_t resyncs = 0;
+};
+
+inline LiteralExtent LiteralPass(const RasterSettings& st, const std::vector<uint8_t>& data,
+                                 int32_t* request, int32_t& shown, PixelSink& sink)
 {
+    LiteralExtent extent;
     if (*request == 0)
-        return;
+        return extent;
     if (st.cols == 0 || st.rows == 0) {
         *request = 0;
-        return;
+        return extent;
     }
     const auto sx = static_cast<uint8_t>(static_cast<uint64_t>(int64_t{st.picWidth} / st.cols));
     const auto sy = static_cast<uint8_t>(static_cast<uint64_t>(int64_t{st.picHeight} / st.rows));
@@ -26,7 +35,7 @@ inline void LiteralPass(const RasterSettings& st, const std::vector<uint8_t>& da
     const auto n = static_cast<int64_t>(data.size());
     if (n == 0) {
         *request = 0;
-        return;
+        return extent;
     }
     const auto fits = [](int64_t v) {
         return v >= std::numeric_limits<int32_t>::min() && v <= std::numeric_limits<int32_t>::max();
@@ -40,6 +49,8 @@ inline void LiteralPass(const RasterSettings& st, const std::vector<uint8_t>& da
             if (st.protocol == 1 && data[k] == st.lineFlag) {
                 if (c > st.cols / 2)
                     ++r;
+                if (c != 0)
+                    ++extent.resyncs;
                 c = 0;
                 ++k;
                 if (k >= n)
@@ -53,9 +64,12 @@ inline void LiteralPass(const RasterSettings& st, const std::vector<uint8_t>& da
             ++k;
         }
     }
+    extent.complete = true;
 done:
+    extent.next = k;
     shown = 1;
     *request = 0;
+    return extent;
 }
 
 }  // namespace varnock::test

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <string>
 #include <tuple>
 
 #include "frame_sizes.h"
@@ -343,6 +344,103 @@ TEST(Rasteriser, CompletePassesIgnoreLaterBytes)
         request = 1;
         RasterisePass(settings, data, &request, shown, after);
         ASSERT_TRUE(before.grid == after.grid) << "iteration " << iteration;
+    }
+}
+
+// The bytes a pass used, worked out by hand. M = 4, N = 2 at scale 1 unless
+// the case says otherwise.
+TEST(Rasteriser, PassReportsTheBytesItUsed)
+{
+    const struct {
+        const char* name;
+        RasterSettings settings;
+        std::vector<uint8_t> data;
+        bool complete;
+        std::size_t used;
+        uint64_t resyncs;
+    } cases[] = {
+        {"default, whole frame and more", {4, 2, 0, 255, 4, 2}, Count(11), true, 8, 0},
+        {"default, one byte short", {4, 2, 0, 255, 4, 2}, Count(7), false, 7, 0},
+        {"custom, flags in place", {4, 2, 1, 255, 4, 2}, {255, 1, 2, 3, 4, 255, 5, 6, 7, 8, 255, 9}, true, 10, 0},
+        {"custom, the next frame's flag is not used", {4, 2, 1, 255, 4, 2}, {255, 1, 2, 3, 4, 255, 5, 6, 7, 8, 255},
+         true, 10, 0},
+        {"custom, a late flag begins row 1", {4, 2, 1, 255, 4, 2}, {255, 1, 2, 3, 255, 5, 6, 7, 8, 9}, true, 9, 1},
+        {"custom, an early flag restarts row 0", {4, 2, 1, 255, 4, 2},
+         {255, 1, 255, 1, 2, 3, 4, 255, 5, 6, 7, 8, 7}, true, 12, 1},
+        {"custom, starting before the middle of a row: the flag restarts it", {4, 2, 1, 255, 4, 2},
+         {3, 4, 255, 5, 6, 7, 8, 255, 1, 2}, false, 10, 1},
+        {"custom, starting past the middle of a row: the flag begins row 1", {4, 2, 1, 255, 4, 2},
+         {2, 3, 4, 255, 5, 6, 7, 8, 255, 1, 2, 3, 4}, true, 8, 1},
+        {"custom, last byte a flag", {4, 2, 1, 255, 4, 2}, {255, 1, 2, 3, 4, 255}, false, 6, 0},
+        {"custom, two flags: the second is a pixel", {4, 1, 1, 255, 4, 1}, {255, 255, 1, 2, 3, 9}, true, 5, 0},
+        {"custom, flag 0", {4, 1, 1, 0, 4, 1}, {0, 1, 0, 2, 3, 4, 5}, true, 7, 1},
+        {"custom, flag 256 is never met", {4, 1, 1, 256, 4, 1}, {255, 1, 2, 3, 4}, true, 4, 0},
+        {"scale 0 reads the bytes all the same", {4, 2, 1, 255, 1, 1}, {255, 1, 2, 3, 255, 5, 6, 7, 8, 9}, true, 9, 1},
+        {"scale 4", {2, 2, 0, 255, 8, 8}, Count(5), true, 4, 0},
+        {"empty buffer", {4, 2, 0, 255, 4, 2}, {}, false, 0, 0},
+        {"M = 0: no pass", {0, 2, 0, 255, 4, 2}, Count(5), false, 0, 0},
+        {"negative N: nothing to wait for", {4, -2, 0, 255, 4, 2}, Count(5), true, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        GridSink sink(8, 8);
+        const PassExtent extent = DrawPass(c.settings, c.data.data(), c.data.size(), sink);
+        EXPECT_EQ(extent.complete, c.complete);
+        EXPECT_EQ(extent.bytesUsed, c.used);
+        EXPECT_EQ(extent.flagResyncs, c.resyncs);
+    }
+}
+
+// The pass without request and shown mark draws what RasterisePass draws; its
+// report agrees with the literal steps; and a complete pass over exactly the
+// bytes it used is complete too, with the same picture, while one byte fewer
+// leaves it waiting. That is what lets a recorder cut frames from a stream.
+TEST(Rasteriser, RandomPassesReportTheLiteralExtent)
+{
+    Random rnd(20250301);
+    for (int iteration = 0; iteration < 4000; ++iteration) {
+        const int w = static_cast<int>(rnd.in(1, 16));
+        const int h = static_cast<int>(rnd.in(1, 16));
+        RasterSettings settings{};
+        settings.cols = static_cast<int32_t>(rnd.in(-1, 9));
+        settings.rows = static_cast<int32_t>(rnd.in(-1, 6));
+        settings.protocol = rnd.oneIn(4) ? 0 : 1;
+        const int32_t flags[] = {255, 0, static_cast<int32_t>(rnd.in(0, 255)), 256};
+        settings.lineFlag = flags[rnd.in(0, 3)];
+        settings.picWidth = rnd.oneIn(3) ? settings.cols : w;
+        settings.picHeight = rnd.oneIn(3) ? settings.rows : h;
+        std::vector<uint8_t> data(rnd.in(0, 80));
+        const int flagShare = static_cast<int>(rnd.in(2, 10));
+        for (auto& b : data)
+            b = static_cast<uint8_t>(rnd.oneIn(flagShare) ? settings.lineFlag : rnd.in(0, 255));
+        const std::string where = "iteration " + std::to_string(iteration);
+
+        GridSink oracle(w, h), viewer(w, h), pass(w, h);
+        int32_t request = 1, shown = 0;
+        const test::LiteralExtent literal = test::LiteralPass(settings, data, &request, shown, oracle);
+        request = 1;
+        const bool viewerComplete = RasterisePass(settings, data, &request, shown, viewer);
+        const PassExtent extent = DrawPass(settings, data.data(), data.size(), pass);
+        ASSERT_TRUE(pass.grid == oracle.grid) << where;
+        ASSERT_TRUE(viewer.grid == oracle.grid) << where;
+        if (!data.empty() && settings.cols != 0 && settings.rows != 0
+            && ScaleFactor(settings.picWidth, settings.picHeight, settings.cols, settings.rows) != 0) {
+            EXPECT_EQ(viewerComplete, extent.complete) << where;
+        }
+        EXPECT_EQ(extent.complete, literal.complete) << where;
+        EXPECT_EQ(static_cast<int64_t>(extent.bytesUsed), literal.next) << where;
+        EXPECT_EQ(extent.flagResyncs, literal.resyncs) << where;
+        if (!extent.complete || extent.bytesUsed == 0)
+            continue;
+
+        const std::vector<uint8_t> used(data.begin(), data.begin() + static_cast<std::ptrdiff_t>(extent.bytesUsed));
+        GridSink exact(w, h);
+        const PassExtent again = DrawPass(settings, used.data(), used.size(), exact);
+        EXPECT_TRUE(again.complete) << where;
+        EXPECT_EQ(again.bytesUsed, used.size()) << where;
+        EXPECT_TRUE(exact.grid == pass.grid) << where;
+        GridSink shorter(w, h);
+        EXPECT_FALSE(DrawPass(settings, used.data(), used.size() - 1, shorter).complete) << where;
     }
 }
 

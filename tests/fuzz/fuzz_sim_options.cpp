@@ -30,5 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const auto& options = std::get<varnock::sim::SimOptions>(parsed);
     if (!options.help && (options.cols <= 0 || options.rows <= 0 || options.link < 0 || options.link > 15))
         std::abort();
+    // A loop needs a recording to loop.
+    if (!options.help && options.loop && options.replay.empty())
+        std::abort();
     return 0;
 }

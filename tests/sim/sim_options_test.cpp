@@ -32,6 +32,8 @@ TEST(SimOptions, Defaults)
     EXPECT_FALSE(o.max);
     EXPECT_EQ(o.link, 0);
     EXPECT_TRUE(o.device.empty());
+    EXPECT_TRUE(o.replay.empty());
+    EXPECT_FALSE(o.loop);
     EXPECT_FALSE(o.help);
 }
 
@@ -69,6 +71,12 @@ TEST(SimOptions, EachOptionSetsItsField)
         {{"--link", "COM15"}, [](SimOptions& o) { o.link = 15; }},
         {{"--device", "/dev/ttyUSB0"}, [](SimOptions& o) { o.device = "/dev/ttyUSB0"; }},
         {{"--cols", "5", "--cols", "7"}, [](SimOptions& o) { o.cols = 7; }},
+        {{"--replay", "rec.bin"}, [](SimOptions& o) { o.replay = "rec.bin"; }},
+        {{"--replay=rec.bin", "--loop", "--max"}, [](SimOptions& o) { o.replay = "rec.bin"; o.loop = true; o.max = true; }},
+        {{"--replay", "rec.bin", "--baud", "921600", "--link", "com2"},
+         [](SimOptions& o) { o.replay = "rec.bin"; o.baud = 921600; o.link = 2; }},
+        {{"--replay", "rec.bin", "--device", "/dev/ttyUSB1"},
+         [](SimOptions& o) { o.replay = "rec.bin"; o.device = "/dev/ttyUSB1"; }},
         {{"--help"}, [](SimOptions& o) { o.help = true; }},
         {{"-h"}, [](SimOptions& o) { o.help = true; }},
         // Help wins over what would be refused.
@@ -139,6 +147,20 @@ TEST(SimOptions, BadOptionsAreRefusedWithAMessage)
         {{"--link", "tty3"}, "--link wants com1 to com15"},
         {{"--link", "com2", "--device", "/dev/ttyUSB0"}, "does not go with --device"},
         {{"--cols", "65535", "--rows", "65535"}, "a frame of 65535 x 65535 is larger than 64 MiB"},
+        {{"--replay="}, "--replay wants a file name"},
+        {{"--replay", "--loop"}, "--replay wants a value"},
+        {{"--loop"}, "--loop goes with --replay FILE"},
+        {{"--loop=1", "--replay", "r"}, "--loop takes no value"},
+        // A recording is sent as it is: each frame option is refused with it, in either order.
+        {{"--replay", "r", "--cols", "8"}, "--cols does not go with --replay: a recording is sent as it is"},
+        {{"--rows", "8", "--replay", "r"}, "--rows does not go with --replay"},
+        {{"--replay", "r", "--protocol", "default"}, "--protocol does not go with --replay"},
+        {{"--replay", "r", "--flag", "255"}, "--flag does not go with --replay"},
+        {{"--replay", "r", "--pattern", "gradient"}, "--pattern does not go with --replay"},
+        {{"--replay", "r", "--image", "a.png"}, "--image does not go with --replay"},
+        {{"--replay", "r", "--frames", "0"}, "--frames does not go with --replay"},
+        {{"--replay", "r", "--gap", "0"}, "--gap does not go with --replay"},
+        {{"--replay", "r", "--loop", "--gap", "5", "--cols", "2"}, "--gap does not go with --replay"},
     };
     for (const auto& c : cases) {
         std::string line;
@@ -170,6 +192,7 @@ TEST(SimOptions, UsageNamesEveryOption)
     const std::string usage = simUsage();
     for (const char* name : {"--link comN", "--device PATH", "--cols M", "--rows N", "--protocol P", "--flag V",
                              "--pattern P", "--image FILE", "--frames K", "--gap MS", "--baud B", "--max",
+                             "--replay FILE", "--loop",
                              "--help", "$XDG_CONFIG_HOME/varnock/ports"}) {
         EXPECT_NE(usage.find(name), std::string::npos) << name;
     }

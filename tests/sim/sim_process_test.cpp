@@ -310,6 +310,84 @@ TEST(SimProcess, ProbesOfThePortDoNotHangItUp)
     EXPECT_TRUE(sim.errors().isEmpty()) << sim.errors().toStdString();
 }
 
+QString writeFile(const QString& path, const Bytes& bytes)
+{
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
+    return path;
+}
+
+TEST(SimProcess, ReplaySendsTheFileAsItIs)
+{
+    Bytes recording;
+    for (int i = 0; i < 70000; ++i)
+        recording.push_back(static_cast<uint8_t>(i * 7 + i / 256));
+    const QString path = writeFile(QDir::home().filePath(QStringLiteral("rec.bin")), recording);
+
+    {
+        SCOPED_TRACE("once, at --max");
+        Sim sim({"--replay", path, "--max"});
+        Fd reader(openReader(sim.path()));
+        ASSERT_GE(reader.get(), 0);
+        const Bytes got = readUntil(reader.get(), 10000, [&](const Bytes& b) { return b.size() >= recording.size(); });
+        EXPECT_EQ(got, recording);
+        EXPECT_TRUE(readFor(reader.get(), 300).empty());
+        EXPECT_EQ(sim.finish(), 0);
+        EXPECT_TRUE(sim.errors().isEmpty()) << sim.errors().toStdString();
+    }
+    {
+        SCOPED_TRACE("looping");
+        Sim sim({"--replay", path, "--max", "--loop"});
+        Fd reader(openReader(sim.path()));
+        const std::size_t want = recording.size() * 5 / 2;
+        const Bytes got = readUntil(reader.get(), 10000, [&](const Bytes& b) { return b.size() >= want; });
+        ASSERT_GE(got.size(), want);
+        for (std::size_t i = 0; i < want; ++i)
+            ASSERT_EQ(got[i], recording[i % recording.size()]) << "byte " << i;
+        EXPECT_TRUE(sim.running());
+        sim.signal(SIGTERM);
+        EXPECT_EQ(sim.finish(), 0);
+    }
+    {
+        SCOPED_TRACE("paced at 9600 baud: 960 bytes a second");
+        Sim sim({"--replay", path, "--baud", "9600"});
+        Fd reader(openReader(sim.path()));
+        const Bytes got = readFor(reader.get(), 1000);
+        EXPECT_GT(got.size(), 500u);
+        EXPECT_LT(got.size(), 2000u);
+        EXPECT_EQ(got, Bytes(recording.begin(), recording.begin() + static_cast<std::ptrdiff_t>(got.size())));
+        sim.signal(SIGTERM);
+        EXPECT_EQ(sim.finish(), 0);
+    }
+}
+
+TEST(SimProcess, ReplayOfAFileThatIsNotThere)
+{
+    const QString empty = writeFile(QDir::home().filePath(QStringLiteral("empty.bin")), {});
+    const struct {
+        QStringList args;
+        int exitCode;
+        QString message;
+    } cases[] = {
+        {{"--replay", "/nonexistent/rec.bin"}, 1,
+         QStringLiteral("varnock-sim: cannot read the recording /nonexistent/rec.bin: No such file or directory")},
+        {{"--replay", empty, "--loop"}, 1,
+         QStringLiteral("varnock-sim: the recording %1 is empty: nothing to loop").arg(empty)},
+        {{"--replay", empty}, 0, QString()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        Sim sim(c.args);
+        if (c.exitCode == 0) {
+            Fd reader(openReader(sim.path()));
+            EXPECT_TRUE(readFor(reader.get(), 300).empty());
+        }
+        EXPECT_EQ(sim.finish(), c.exitCode);
+        EXPECT_EQ(sim.errors().trimmed(), c.message);
+    }
+}
+
 TEST(SimProcess, RefusesBadOptionsAndFailuresWithAMessage)
 {
     struct Case {

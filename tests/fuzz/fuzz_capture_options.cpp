@@ -1,0 +1,45 @@
+// The recorder's command line from arbitrary words: it answers with options
+// or a message, never crashes, and what it accepts can be run.
+#include "capture_options.h"
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    std::vector<std::string> args;
+    std::string word;
+    for (size_t i = 0; i < size; ++i) {
+        if (data[i] == 0) {
+            args.push_back(word);
+            word.clear();
+        } else {
+            word.push_back(static_cast<char>(data[i]));
+        }
+    }
+    if (!word.empty())
+        args.push_back(word);
+
+    using namespace varnock::capture;
+    const auto parsed = parseCaptureOptions(args);
+    if (const auto* error = std::get_if<std::string>(&parsed)) {
+        if (error->empty())
+            std::abort();
+        return 0;
+    }
+    const auto& o = std::get<CaptureOptions>(parsed);
+    if (o.help || o.version)
+        return 0;
+    // Exactly one line to read, a frame that fits, and something to write.
+    if ((o.port == 0) == o.device.empty() || o.port < 0 || o.port > kMaxPort)
+        std::abort();
+    if (o.cols < 1 || o.rows < 1 || o.cols > kMaxSide || o.rows > kMaxSide
+        || wireFrameSize(o.cols, o.rows, o.protocol) > kMaxFrameBytes)
+        std::abort();
+    if (o.baud < kMinBaud || o.baud > kMaxBaud || o.seconds > kMaxSeconds || o.outDir.empty())
+        std::abort();
+    if (!o.writesFrames() && o.raw.empty())
+        std::abort();
+    return 0;
+}

@@ -1,0 +1,29 @@
+#pragma once
+// The serial line the recorder reads: a device or pseudo-terminal opened and
+// set by QSerialPort (the rate, 8N1, no flow control, raw), then read
+// straight from its non-blocking descriptor; no event loop runs.
+#include <QSerialPort>
+
+#include <cstdint>
+#include <string>
+
+namespace varnock::capture {
+
+class CaptureLine {
+public:
+    CaptureLine() = default;
+    CaptureLine(const CaptureLine&) = delete;
+    CaptureLine& operator=(const CaptureLine&) = delete;
+
+    // Returns the reason of a failure ("cannot open PATH: ..."), empty on success.
+    std::string open(const std::string& path, uint32_t baud);
+
+    int fd() const { return static_cast<int>(m_port.handle()); }
+    std::string path() const { return m_path; }
+
+private:
+    QSerialPort m_port;
+    std::string m_path;
+};
+
+}  // namespace varnock::capture
