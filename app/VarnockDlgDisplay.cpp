@@ -28,7 +28,7 @@ void CVarnockDlg::OnBtnShow()
         return;
     }
     UpdateData(true);
-    if (m_nRxCount < varnock::RowSize(m_nCols)) {
+    if (m_nRxCount < varnock::rowSize(m_nCols)) {
         MessageBox(QStringLiteral("尚未接收到一行图像数据!"), QStringLiteral("无法显示"));
         return;
     }
@@ -45,7 +45,7 @@ void CVarnockDlg::OnBtnStop()
 void CVarnockDlg::OnBtnClear()
 {
     m_nRxCount = 0;
-    const uint32_t nFrameSize = varnock::FrameSize(m_nProtocol, m_nCols, m_nRows);
+    const uint32_t nFrameSize = varnock::frameSize(m_nProtocol, m_nCols, m_nRows);
     varnock::clearKeepingRoom(m_vecRxData);
     m_redrawSkip.bufferCleared();
     m_ctrlStatus->setText(QStringLiteral("已接收0byte，一幅图像共有%1byte")
@@ -87,7 +87,7 @@ void CVarnockDlg::DrawSerialImage(int* pRequest)
     QImage& surface = m_ctrlPicture->canvas();
     varnock::Rgb32Sink sink(reinterpret_cast<uint32_t*>(surface.bits()), surface.width(),
                             surface.height(), surface.bytesPerLine());
-    const bool bComplete = varnock::RasterisePass(settings, m_vecRxData, pRequest, m_bImageShown, sink);
+    const bool bComplete = varnock::rasterisePass(settings, m_vecRxData, pRequest, m_bImageShown, sink);
     m_redrawSkip.passDrawn(settings, bComplete, bErased, m_ctrlPicture->stamp());
     m_ctrlPicture->refresh();
 }

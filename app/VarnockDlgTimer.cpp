@@ -21,7 +21,7 @@ void CVarnockDlg::OnTimer(unsigned)
 {
     // A field being retyped must not raise a prompt every half second.
     UpdateData(true, platform::DataExchange::Prompt::Silent);
-    const uint32_t nFrameSize = varnock::FrameSize(m_nProtocol, m_nCols, m_nRows);
+    const uint32_t nFrameSize = varnock::frameSize(m_nProtocol, m_nCols, m_nRows);
 
     if (m_bPortOpen && m_bSettingsConfirmed) {
         m_ctrlStatus->setText(QStringLiteral("已接收%1byte，一幅图像共有%2byte")
@@ -29,10 +29,10 @@ void CVarnockDlg::OnTimer(unsigned)
                                   .arg(static_cast<int32_t>(nFrameSize)));
     }
 
-    const bool bBlank = varnock::AdvanceHintRotation(s_nHintTick, s_nHintPhase);
+    const bool bBlank = varnock::advanceHintRotation(s_nHintTick, s_nHintPhase);
     const QString strLimit = QStringLiteral("M不要超过%1,N不要超过%2").arg(m_nPicWidth).arg(m_nPicHeight);
     QString strHint;
-    switch (varnock::ChooseHint(bBlank, m_nRxCount, nFrameSize)) {
+    switch (varnock::chooseHint(bBlank, m_nRxCount, nFrameSize)) {
     case varnock::Hint::Blank:
         break;
     case varnock::Hint::Warning:
@@ -45,7 +45,7 @@ void CVarnockDlg::OnTimer(unsigned)
     setItemText(IDC_HINT, strHint);
 
     const bool bQuiet = m_nRxCount == m_nRxCountAtTick;
-    if (m_nRxCount >= varnock::AutoClearPoint(nFrameSize))
+    if (m_nRxCount >= varnock::autoClearPoint(nFrameSize))
         OnBtnClear();
 
     // Nothing arrived since the last tick: what a burst left allocated goes back.

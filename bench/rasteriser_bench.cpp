@@ -57,7 +57,7 @@ std::vector<uint8_t> FrameOf(const Case& c)
 
 int64_t PixelsOf(const Case& c)
 {
-    const int64_t s = ScaleFactor(kAreaWidth, kAreaHeight, c.cols, c.rows);
+    const int64_t s = scaleFactor(kAreaWidth, kAreaHeight, c.cols, c.rows);
     return int64_t{c.cols} * c.rows * s * s;
 }
 
@@ -70,7 +70,7 @@ void BM_Pass(benchmark::State& state, const Case& c)
     int32_t request = 0, shown = 0;
     for (auto _ : state) {
         request = 1;
-        RasterisePass(settings, data, &request, shown, sink);
+        rasterisePass(settings, data, &request, shown, sink);
         benchmark::DoNotOptimize(area.data());
         benchmark::ClobberMemory();
     }

@@ -45,7 +45,7 @@ const std::vector<uint8_t>* FrameCutter::next(bool quiet)
         const std::size_t span = std::min(waiting, m_dropLimit);
         std::fill(m_picture.begin(), m_picture.end(), uint8_t{0});
         GreySink sink(m_picture.data(), m_geometry.cols, m_geometry.rows, static_cast<std::size_t>(m_geometry.cols));
-        const PassExtent pass = DrawPass(settings, m_bytes.data() + m_start, span, sink);
+        const PassExtent pass = drawPass(settings, m_bytes.data() + m_start, span, sink);
         if (pass.complete) {
             m_start += pass.bytesUsed;
             m_resyncs += pass.flagResyncs;

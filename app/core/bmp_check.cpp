@@ -19,7 +19,7 @@ constexpr uint32_t kInfoHeader = 40;  // and every later, longer kind
 
 }  // namespace
 
-bool BmpFileTooShort(const uint8_t* head, size_t headSize, uint64_t fileSize)
+bool bmpFileTooShort(const uint8_t* head, size_t headSize, uint64_t fileSize)
 {
     if (head == nullptr || headSize < 18 || head[0] != 'B' || head[1] != 'M')
         return false;

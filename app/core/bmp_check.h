@@ -11,6 +11,6 @@ namespace varnock {
 // when the pixel data starts past the end or, for uncompressed rows, ends past
 // it. Headers it cannot judge (too short, unknown kind, compressed rows) give
 // false and are left to the reader.
-bool BmpFileTooShort(const uint8_t* head, size_t headSize, uint64_t fileSize);
+bool bmpFileTooShort(const uint8_t* head, size_t headSize, uint64_t fileSize);
 
 }  // namespace varnock

@@ -37,10 +37,10 @@ public:
     uint8_t operator()(uint32_t rgb)
     {
         if (m_palette.size() < 256)
-            return NearestPaletteIndex(m_palette, rgb);
+            return nearestPaletteIndex(m_palette, rgb);
         auto found = m_known.find(rgb);
         if (found == m_known.end())
-            found = m_known.emplace(rgb, NearestPaletteIndex(m_palette, rgb)).first;
+            found = m_known.emplace(rgb, nearestPaletteIndex(m_palette, rgb)).first;
         return found->second;
     }
 
@@ -75,15 +75,15 @@ void PutDirectRow(const uint32_t* row, int32_t width, uint16_t bitCount, uint8_t
 
 }  // namespace
 
-BmpEncoding EncodeBmp(const uint32_t* pixels, int32_t width, int32_t height, size_t stride,
+BmpEncoding encodeBmp(const uint32_t* pixels, int32_t width, int32_t height, size_t stride,
                       uint16_t bitCount)
 {
-    if (!IsWritableBitCount(bitCount))
+    if (!isWritableBitCount(bitCount))
         return Failure("显示器的颜色深度为每像素 " + std::to_string(bitCount) +
                        " 位，无法保存为 BMP 文件（只支持 1、4、8、24、32 位）");
     if (width <= 0 || height <= 0 || pixels == nullptr || stride < static_cast<size_t>(width))
         return Failure("图像为空，没有可保存的像素");
-    const std::optional<BmpLayout> layout = MakeBmpLayout(width, height, bitCount);
+    const std::optional<BmpLayout> layout = makeBmpLayout(width, height, bitCount);
     if (!layout)
         return Failure("图像过大（" + std::to_string(width) + " × " + std::to_string(height) +
                        "），超出 BMP 文件的大小上限");
@@ -91,10 +91,10 @@ BmpEncoding EncodeBmp(const uint32_t* pixels, int32_t width, int32_t height, siz
     BmpEncoding result;
     result.bytes.assign(layout->fileSize(), 0);  // padding and reserved bytes stay 0
     uint8_t* file = result.bytes.data();
-    const auto header = BmpHeader(*layout);
+    const auto header = bmpHeader(*layout);
     std::copy(header.begin(), header.end(), file);
 
-    const std::vector<uint32_t>& palette = BmpPalette(bitCount);
+    const std::vector<uint32_t>& palette = bmpPalette(bitCount);
     PutColourTable(palette, file + kBmpHeaderBytes);
     IndexFinder indexOf(palette);
     for (int32_t y = 0; y < height; ++y) {

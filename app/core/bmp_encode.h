@@ -17,7 +17,7 @@ struct BmpEncoding {
 
 // pixels: width x height values 0xAARRGGBB (alpha ignored), rows top first,
 // stride values from one row to the next (at least width).
-BmpEncoding EncodeBmp(const uint32_t* pixels, int32_t width, int32_t height, size_t stride,
+BmpEncoding encodeBmp(const uint32_t* pixels, int32_t width, int32_t height, size_t stride,
                       uint16_t bitCount);
 
 }  // namespace varnock

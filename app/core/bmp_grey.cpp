@@ -6,7 +6,7 @@
 
 namespace varnock {
 
-const std::vector<uint32_t>& BmpGreyPalette()
+const std::vector<uint32_t>& bmpGreyPalette()
 {
     static const std::vector<uint32_t> greys = [] {
         std::vector<uint32_t> table(256);
@@ -17,20 +17,20 @@ const std::vector<uint32_t>& BmpGreyPalette()
     return greys;
 }
 
-std::optional<std::vector<uint8_t>> EncodeGreyBmp(const uint8_t* pixels, int32_t width, int32_t height,
+std::optional<std::vector<uint8_t>> encodeGreyBmp(const uint8_t* pixels, int32_t width, int32_t height,
                                                   std::size_t stride)
 {
     if (pixels == nullptr || width <= 0 || stride < static_cast<std::size_t>(width))
         return std::nullopt;
-    const std::optional<BmpLayout> layout = MakeBmpLayout(width, height, 8);
+    const std::optional<BmpLayout> layout = makeBmpLayout(width, height, 8);
     if (!layout)
         return std::nullopt;
 
     std::vector<uint8_t> file(layout->fileSize(), 0);  // row padding stays 0
-    const auto header = BmpHeader(*layout);
+    const auto header = bmpHeader(*layout);
     std::copy(header.begin(), header.end(), file.begin());
     uint8_t* table = file.data() + kBmpHeaderBytes;
-    for (uint32_t rgb : BmpGreyPalette()) {
+    for (uint32_t rgb : bmpGreyPalette()) {
         *table++ = static_cast<uint8_t>(rgb);
         *table++ = static_cast<uint8_t>(rgb >> 8);
         *table++ = static_cast<uint8_t>(rgb >> 16);

@@ -10,12 +10,12 @@
 namespace varnock {
 
 // Entries as 0xRRGGBB: entry i is (i, i, i).
-const std::vector<uint32_t>& BmpGreyPalette();
+const std::vector<uint32_t>& bmpGreyPalette();
 
 // pixels: width x height grey levels, rows top first, stride bytes from one
 // row to the next (at least width). The whole file, or none when the picture
 // is empty or too large for the 32-bit size field.
-std::optional<std::vector<uint8_t>> EncodeGreyBmp(const uint8_t* pixels, int32_t width, int32_t height,
+std::optional<std::vector<uint8_t>> encodeGreyBmp(const uint8_t* pixels, int32_t width, int32_t height,
                                                   std::size_t stride);
 
 }  // namespace varnock

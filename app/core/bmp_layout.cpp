@@ -4,12 +4,12 @@
 
 namespace varnock {
 
-bool IsWritableBitCount(uint16_t bitCount)
+bool isWritableBitCount(uint16_t bitCount)
 {
     return bitCount == 1 || bitCount == 4 || bitCount == 8 || bitCount == 24 || bitCount == 32;
 }
 
-uint16_t BitCountForDepth(int32_t depth)
+uint16_t bitCountForDepth(int32_t depth)
 {
     if (depth <= 1)
         return 1;
@@ -20,22 +20,22 @@ uint16_t BitCountForDepth(int32_t depth)
     if (depth <= 24)
         return 24;
     const auto bitCount = static_cast<uint16_t>(depth);
-    return IsWritableBitCount(bitCount) ? bitCount : 32;
+    return isWritableBitCount(bitCount) ? bitCount : 32;
 }
 
-uint32_t ColourTableBytes(uint16_t bitCount)
+uint32_t colourTableBytes(uint16_t bitCount)
 {
     return bitCount <= 8 ? 4u << bitCount : 0u;
 }
 
-std::optional<BmpLayout> MakeBmpLayout(int32_t width, int32_t height, uint16_t bitCount)
+std::optional<BmpLayout> makeBmpLayout(int32_t width, int32_t height, uint16_t bitCount)
 {
     if (width <= 0 || height <= 0)
         return std::nullopt;
     // In 64 bits so a huge area is refused instead of wrapping into a short file.
     const uint64_t row = (static_cast<uint64_t>(width) * bitCount + 31u) / 32u * 4u;
     const uint64_t pixels = row * static_cast<uint64_t>(height);
-    const uint32_t palette = ColourTableBytes(bitCount);
+    const uint32_t palette = colourTableBytes(bitCount);
     if (kBmpHeaderBytes + palette + pixels > std::numeric_limits<uint32_t>::max())
         return std::nullopt;
 
@@ -65,7 +65,7 @@ void Put32(uint8_t* at, uint32_t value)
 
 }  // namespace
 
-std::array<uint8_t, kBmpHeaderBytes> BmpHeader(const BmpLayout& layout)
+std::array<uint8_t, kBmpHeaderBytes> bmpHeader(const BmpLayout& layout)
 {
     std::array<uint8_t, kBmpHeaderBytes> header{};  // every field not set below is 0
     uint8_t* h = header.data();

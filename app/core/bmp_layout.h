@@ -10,16 +10,16 @@ namespace varnock {
 constexpr uint32_t kBmpHeaderBytes = 54;
 
 // Whether pixel rows of B bits can be written: 1, 4, 8, 24 or 32.
-bool IsWritableBitCount(uint16_t bitCount);
+bool isWritableBitCount(uint16_t bitCount);
 
 // Bits per pixel of the file for display depth D: <=1 -> 1, <=4 -> 4, <=8 -> 8,
 // <=24 -> 24, above that D itself cut to the 16-bit field it is stored in.
 // A deeper display whose depth gives no writable count (30 or 48 bits) is
 // saved at 32 bits rather than not at all.
-uint16_t BitCountForDepth(int32_t depth);
+uint16_t bitCountForDepth(int32_t depth);
 
 // Colour-table bytes P: 4 x 2^B up to 8 bits, none above.
-uint32_t ColourTableBytes(uint16_t bitCount);
+uint32_t colourTableBytes(uint16_t bitCount);
 
 struct BmpLayout {
     int32_t width = 0;
@@ -35,10 +35,10 @@ struct BmpLayout {
 
 // The layout of a w x h file at B bits; none when w or h is not positive or the
 // file would not fit the 32-bit size field.
-std::optional<BmpLayout> MakeBmpLayout(int32_t width, int32_t height, uint16_t bitCount);
+std::optional<BmpLayout> makeBmpLayout(int32_t width, int32_t height, uint16_t bitCount);
 
 // The 54 header bytes, little-endian: "BM", bfSize, two reserved words,
 // bfOffBits; then the info header (40, w, h, 1 plane, B, BI_RGB, six zeros).
-std::array<uint8_t, kBmpHeaderBytes> BmpHeader(const BmpLayout& layout);
+std::array<uint8_t, kBmpHeaderBytes> bmpHeader(const BmpLayout& layout);
 
 }  // namespace varnock

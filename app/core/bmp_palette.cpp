@@ -30,7 +30,7 @@ int Channel(uint32_t rgb, int shift)
 
 }  // namespace
 
-const std::vector<uint32_t>& BmpPalette(uint16_t bitCount)
+const std::vector<uint32_t>& bmpPalette(uint16_t bitCount)
 {
     static const std::vector<uint32_t> mono = {0x000000, 0xFFFFFF};
     static const std::vector<uint32_t> sixteen(kSixteen, kSixteen + 16);
@@ -48,7 +48,7 @@ const std::vector<uint32_t>& BmpPalette(uint16_t bitCount)
     }
 }
 
-uint8_t NearestPaletteIndex(const std::vector<uint32_t>& palette, uint32_t rgb)
+uint8_t nearestPaletteIndex(const std::vector<uint32_t>& palette, uint32_t rgb)
 {
     std::size_t best = 0;
     int bestDistance = 0;

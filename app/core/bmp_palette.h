@@ -18,10 +18,10 @@
 namespace varnock {
 
 // Entries as 0xRRGGBB; empty for bit counts that have no colour table.
-const std::vector<uint32_t>& BmpPalette(uint16_t bitCount);
+const std::vector<uint32_t>& bmpPalette(uint16_t bitCount);
 
 // Index of the entry closest to rgb (0x..RRGGBB, the top byte ignored) by
 // squared RGB distance; the lowest index wins a tie. palette must not be empty.
-uint8_t NearestPaletteIndex(const std::vector<uint32_t>& palette, uint32_t rgb);
+uint8_t nearestPaletteIndex(const std::vector<uint32_t>& palette, uint32_t rgb);
 
 }  // namespace varnock

@@ -2,24 +2,24 @@
 
 namespace varnock {
 
-uint32_t FrameSize(int32_t protocol, int32_t cols, int32_t rows)
+uint32_t frameSize(int32_t protocol, int32_t cols, int32_t rows)
 {
     const uint32_t m = static_cast<uint32_t>(cols);
     const uint32_t n = static_cast<uint32_t>(rows);
     return protocol == kProtocolCustom ? (m + 1u) * n : m * n;
 }
 
-uint32_t RowSize(int32_t cols)
+uint32_t rowSize(int32_t cols)
 {
     return static_cast<uint32_t>(cols);
 }
 
-uint32_t AutoClearPoint(uint32_t frameSize)
+uint32_t autoClearPoint(uint32_t frameSize)
 {
     return frameSize * 2u;
 }
 
-std::optional<uint32_t> ReceiveThreshold(int32_t protocol, int32_t cols, int32_t rows)
+std::optional<uint32_t> receiveThreshold(int32_t protocol, int32_t cols, int32_t rows)
 {
     const uint32_t m = static_cast<uint32_t>(cols);
     const uint32_t n = static_cast<uint32_t>(rows);

@@ -13,16 +13,16 @@ constexpr int32_t kProtocolCustom = 1;   // each row starts with the flag byte
 
 // Bytes of one frame as the status line and the automatic clear count them:
 // (M + 1) x N in the custom protocol, M x N otherwise.
-uint32_t FrameSize(int32_t protocol, int32_t cols, int32_t rows);
+uint32_t frameSize(int32_t protocol, int32_t cols, int32_t rows);
 
 // Bytes of one row: the least the show command wants before it draws.
-uint32_t RowSize(int32_t cols);
+uint32_t rowSize(int32_t cols);
 
 // Count at which the timer empties the buffer: twice the frame size.
-uint32_t AutoClearPoint(uint32_t frameSize);
+uint32_t autoClearPoint(uint32_t frameSize);
 
 // Count at which the receiver raises the draw request: N x (M + 2) in the
 // custom protocol, N x M in the default one, none for any other protocol.
-std::optional<uint32_t> ReceiveThreshold(int32_t protocol, int32_t cols, int32_t rows);
+std::optional<uint32_t> receiveThreshold(int32_t protocol, int32_t cols, int32_t rows);
 
 }  // namespace varnock

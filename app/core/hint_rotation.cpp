@@ -2,7 +2,7 @@
 
 namespace varnock {
 
-bool AdvanceHintRotation(uint8_t& tick, uint8_t& phase)
+bool advanceHintRotation(uint8_t& tick, uint8_t& phase)
 {
     ++tick;
     if (tick >= 3) {
@@ -12,7 +12,7 @@ bool AdvanceHintRotation(uint8_t& tick, uint8_t& phase)
     return phase % 3 == 1;
 }
 
-Hint ChooseHint(bool blankPhase, uint32_t rxCount, uint32_t frameSize)
+Hint chooseHint(bool blankPhase, uint32_t rxCount, uint32_t frameSize)
 {
     if (blankPhase)
         return Hint::Blank;

@@ -10,10 +10,10 @@ namespace varnock {
 enum class Hint { Blank, Warning, Note };
 
 // Advances the rotation by one tick; true when this tick's hint is blank.
-bool AdvanceHintRotation(uint8_t& tick, uint8_t& phase);
+bool advanceHintRotation(uint8_t& tick, uint8_t& phase);
 
 // What a tick shows: blank in a blank phase, the warning once a whole frame
 // has arrived (unsigned comparison), the usage note otherwise.
-Hint ChooseHint(bool blankPhase, uint32_t rxCount, uint32_t frameSize);
+Hint chooseHint(bool blankPhase, uint32_t rxCount, uint32_t frameSize);
 
 }  // namespace varnock

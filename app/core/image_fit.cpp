@@ -15,7 +15,7 @@ int32_t Scaled(int32_t size, float scale)
 
 }  // namespace
 
-FitSize FitImage(int32_t areaWidth, int32_t areaHeight, int32_t imageWidth, int32_t imageHeight)
+FitSize fitImage(int32_t areaWidth, int32_t areaHeight, int32_t imageWidth, int32_t imageHeight)
 {
     if (areaWidth <= 0 || areaHeight <= 0 || imageWidth <= 0 || imageHeight <= 0)
         return {};

@@ -12,6 +12,6 @@ struct FitSize {
 };
 
 // 0 x 0 (nothing to draw) when any of the four sizes is not positive.
-FitSize FitImage(int32_t areaWidth, int32_t areaHeight, int32_t imageWidth, int32_t imageHeight);
+FitSize fitImage(int32_t areaWidth, int32_t areaHeight, int32_t imageWidth, int32_t imageHeight);
 
 }  // namespace varnock

@@ -69,7 +69,7 @@ PassExtent DrawRows(const RasterSettings& st, const uint8_t* data, std::size_t n
 
 }  // namespace
 
-uint8_t ScaleFactor(int32_t picWidth, int32_t picHeight, int32_t cols, int32_t rows)
+uint8_t scaleFactor(int32_t picWidth, int32_t picHeight, int32_t cols, int32_t rows)
 {
     // Divided in 64 bits so that INT32_MIN / -1 has a value too; only the low
     // 8 bits of each quotient count.
@@ -84,7 +84,7 @@ bool operator==(const RasterSettings& a, const RasterSettings& b)
         && a.picWidth == b.picWidth && a.picHeight == b.picHeight;
 }
 
-PassExtent DrawPass(const RasterSettings& s, const uint8_t* data, std::size_t size, PixelSink& sink)
+PassExtent drawPass(const RasterSettings& s, const uint8_t* data, std::size_t size, PixelSink& sink)
 {
     if (s.cols == 0 || s.rows == 0 || size == 0)
         return {};
@@ -93,10 +93,10 @@ PassExtent DrawPass(const RasterSettings& s, const uint8_t* data, std::size_t si
         none.complete = true;
         return none;
     }
-    return DrawRows(s, data, size, ScaleFactor(s.picWidth, s.picHeight, s.cols, s.rows), sink);
+    return DrawRows(s, data, size, scaleFactor(s.picWidth, s.picHeight, s.cols, s.rows), sink);
 }
 
-bool RasterisePass(const RasterSettings& s, const std::vector<uint8_t>& rxData,
+bool rasterisePass(const RasterSettings& s, const std::vector<uint8_t>& rxData,
                    int32_t* pRequest, int32_t& imageShown, PixelSink& sink)
 {
     if (pRequest == nullptr || *pRequest == 0)
@@ -106,7 +106,7 @@ bool RasterisePass(const RasterSettings& s, const std::vector<uint8_t>& rxData,
         *pRequest = 0;
         return false;
     }
-    const uint8_t scale = ScaleFactor(s.picWidth, s.picHeight, s.cols, s.rows);
+    const uint8_t scale = scaleFactor(s.picWidth, s.picHeight, s.cols, s.rows);
     // Scale 0 draws nothing, and a negative M or N runs no loop: either way
     // only the end of the pass is left.
     bool complete = true;

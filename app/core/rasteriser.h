@@ -19,7 +19,7 @@ bool operator==(const RasterSettings& a, const RasterSettings& b);
 
 // The scale: W / M and H / N, each cut to its low 8 bits, the smaller one.
 // Both divisors must be non-zero.
-uint8_t ScaleFactor(int32_t picWidth, int32_t picHeight, int32_t cols, int32_t rows);
+uint8_t scaleFactor(int32_t picWidth, int32_t picHeight, int32_t cols, int32_t rows);
 
 // How far one pass got through the buffer.
 struct PassExtent {
@@ -40,7 +40,7 @@ struct PassExtent {
 // pass (nothing used, not complete); with M or N negative the loops run zero
 // times (complete, nothing used). A scale of 0 draws nothing but reads the
 // bytes.
-PassExtent DrawPass(const RasterSettings& s, const uint8_t* data, std::size_t size, PixelSink& sink);
+PassExtent drawPass(const RasterSettings& s, const uint8_t* data, std::size_t size, PixelSink& sink);
 
 // Runs only while *pRequest is set. Draws into sink, then sets imageShown
 // (when the buffer held anything) and clears *pRequest. With M or N zero the
@@ -48,7 +48,7 @@ PassExtent DrawPass(const RasterSettings& s, const uint8_t* data, std::size_t si
 // Costs the bytes it scans plus the pixels the sink writes inside its area.
 // Returns true when the pass ran to its end before the buffer did: bytes
 // appended later cannot change what it draws.
-bool RasterisePass(const RasterSettings& s, const std::vector<uint8_t>& rxData,
+bool rasterisePass(const RasterSettings& s, const std::vector<uint8_t>& rxData,
                    int32_t* pRequest, int32_t& imageShown, PixelSink& sink);
 
 }  // namespace varnock

@@ -12,7 +12,7 @@ bool applyReceivedBytes(const uint8_t* bytes, std::size_t count, int32_t protoco
         state.rxData.insert(state.rxData.end(), bytes, bytes + count);
     state.rxCount += static_cast<uint32_t>(count);
 
-    const auto threshold = ReceiveThreshold(protocol, cols, rows);
+    const auto threshold = receiveThreshold(protocol, cols, rows);
     if (!threshold || state.rxCount < *threshold)
         return false;
     state.frameReady = 1;

@@ -4,7 +4,7 @@
 
 namespace varnock {
 
-std::string SnapshotFileName(int year, int month, int day, int hour, int minute, int second)
+std::string snapshotFileName(int year, int month, int day, int hour, int minute, int second)
 {
     // Large enough for six full ints, the unit signs (3 bytes each) and ".bmp".
     char text[128];

@@ -5,6 +5,6 @@
 
 namespace varnock {
 
-std::string SnapshotFileName(int year, int month, int day, int hour, int minute, int second);
+std::string snapshotFileName(int year, int month, int day, int hour, int minute, int second);
 
 }  // namespace varnock

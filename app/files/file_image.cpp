@@ -16,7 +16,7 @@ QImage loadFileImage(const QString& path)
     if (!file.open(QIODevice::ReadOnly))
         return QImage();
     const QByteArray head = file.peek(64);
-    if (varnock::BmpFileTooShort(reinterpret_cast<const uint8_t*>(head.constData()), static_cast<size_t>(head.size()),
+    if (varnock::bmpFileTooShort(reinterpret_cast<const uint8_t*>(head.constData()), static_cast<size_t>(head.size()),
                         static_cast<uint64_t>(file.size())))
         return QImage();
     // Only BMP content counts, whatever else Qt could read; the allocation
@@ -28,7 +28,7 @@ QImage loadFileImage(const QString& path)
 
 QRect fileImageRect(const QSize& areaSize, const QSize& imageSize)
 {
-    const varnock::FitSize fit = varnock::FitImage(areaSize.width(), areaSize.height(), imageSize.width(), imageSize.height());
+    const varnock::FitSize fit = varnock::fitImage(areaSize.width(), areaSize.height(), imageSize.width(), imageSize.height());
     return QRect(0, 0, fit.width, fit.height);
 }
 

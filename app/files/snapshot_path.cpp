@@ -18,7 +18,7 @@ QString snapshotPath(const QString& folder, const QDateTime& when)
     const QDateTime local = when.toLocalTime();
     const QDate date = local.date();
     const QTime time = local.time();
-    const std::string name = varnock::SnapshotFileName(date.year(), date.month(), date.day(), time.hour(),
+    const std::string name = varnock::snapshotFileName(date.year(), date.month(), date.day(), time.hour(),
                                               time.minute(), time.second());
     return QDir(folder).filePath(QString::fromStdString(name));
 }

@@ -32,9 +32,9 @@ QString CreateFolder(const QString& folder)
 SaveResult saveSnapshot(const QImage& image, int displayDepth, const QString& path)
 {
     const QImage pixels = image.convertToFormat(QImage::Format_RGB32);
-    const varnock::BmpEncoding bmp = varnock::EncodeBmp(reinterpret_cast<const uint32_t*>(pixels.constBits()), pixels.width(),
+    const varnock::BmpEncoding bmp = varnock::encodeBmp(reinterpret_cast<const uint32_t*>(pixels.constBits()), pixels.width(),
                                       pixels.height(), static_cast<size_t>(pixels.bytesPerLine()) / 4,
-                                      varnock::BitCountForDepth(displayDepth));
+                                      varnock::bitCountForDepth(displayDepth));
     if (!bmp.ok)
         return Failure(QStringLiteral("无法保存 “%1”：%2").arg(path, QString::fromStdString(bmp.error)));
 

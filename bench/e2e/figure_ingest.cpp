@@ -40,7 +40,7 @@ double baselineRate(double seconds)
         std::printf("  baseline: cannot open %s\n", qPrintable(sim.path()));
         return -1;
     }
-    const std::size_t clearAt = varnock::AutoClearPoint(varnock::FrameSize(0, kCols, kRows));
+    const std::size_t clearAt = varnock::autoClearPoint(varnock::frameSize(0, kCols, kRows));
     reader.readFor(kWarmUpSeconds, clearAt);
     const int64_t start = steadyNowNs();
     const uint64_t bytes = reader.readFor(seconds, clearAt);

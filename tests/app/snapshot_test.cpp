@@ -275,7 +275,7 @@ TEST_F(SnapshotTest, SaveWritesThePictureAreaAsShown)
         EXPECT_EQ(littleEndian(bytes, 22, 4), static_cast<uint32_t>(d.m_nPicHeight));
         ASSERT_TRUE(d.screen());
         // The depth ladder has its own table test; here the file must follow it.
-        const int bits = varnock::BitCountForDepth(d.screen()->depth());
+        const int bits = varnock::bitCountForDepth(d.screen()->depth());
         EXPECT_EQ(littleEndian(bytes, 28, 2), static_cast<uint32_t>(bits));
         // Direct colour keeps every pixel; a colour table would map them.
         ASSERT_GE(bits, 24) << "display depth " << d.screen()->depth();

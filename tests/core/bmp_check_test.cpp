@@ -21,14 +21,14 @@ std::vector<uint8_t> Header(int32_t width, int32_t height, uint16_t bits)
     layout.width = width;
     layout.height = height;
     layout.bitCount = bits;
-    layout.paletteBytes = ColourTableBytes(bits);
-    const auto h = BmpHeader(layout);
+    layout.paletteBytes = colourTableBytes(bits);
+    const auto h = bmpHeader(layout);
     return std::vector<uint8_t>(h.begin(), h.end());
 }
 
 bool TooShort(const std::vector<uint8_t>& head, uint64_t fileSize)
 {
-    return BmpFileTooShort(head.data(), head.size(), fileSize);
+    return bmpFileTooShort(head.data(), head.size(), fileSize);
 }
 
 TEST(BmpCheck, UncompressedRowsMustAllBeThere)
@@ -78,8 +78,8 @@ TEST(BmpCheck, LeavesWhatItCannotJudgeToTheReader)
     for (const auto* head : {&rle, &noWidth, &badBits, &oddInfo, &notBmp})
         EXPECT_FALSE(TooShort(*head, 1100));
     const auto good = Header(10, 3, 24);
-    EXPECT_FALSE(BmpFileTooShort(good.data(), 17, 0));
-    EXPECT_FALSE(BmpFileTooShort(nullptr, 0, 0));
+    EXPECT_FALSE(bmpFileTooShort(good.data(), 17, 0));
+    EXPECT_FALSE(bmpFileTooShort(nullptr, 0, 0));
 }
 
 TEST(BmpCheck, ExtremeSizesDoNotOverflow)

@@ -44,7 +44,7 @@ TEST(BmpEncode, RowsBottomFirstPackedAndPadded)
     const auto pixels = TestPicture();
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.bits << " bits");
-        const BmpEncoding bmp = EncodeBmp(pixels.data(), 10, 3, 12, c.bits);
+        const BmpEncoding bmp = encodeBmp(pixels.data(), 10, 3, 12, c.bits);
         ASSERT_TRUE(bmp.ok) << bmp.error;
         const size_t table = 4u << c.bits;
         const size_t row = c.bottomRow.size();
@@ -60,7 +60,7 @@ TEST(BmpEncode, DirectColourIsBlueGreenRed)
     const auto pixels = TestPicture();
     for (uint16_t bits : {24, 32}) {
         SCOPED_TRACE(testing::Message() << bits << " bits");
-        const BmpEncoding bmp = EncodeBmp(pixels.data(), 10, 3, 12, bits);
+        const BmpEncoding bmp = encodeBmp(pixels.data(), 10, 3, 12, bits);
         ASSERT_TRUE(bmp.ok) << bmp.error;
         const size_t step = bits / 8;
         const size_t row = bits == 24 ? 32 : 40;
@@ -87,9 +87,9 @@ TEST(BmpEncode, ColourTableIsThePaletteInBlueGreenRedOrder)
     const auto pixels = TestPicture();
     for (uint16_t bits : {1, 4, 8}) {
         SCOPED_TRACE(testing::Message() << bits << " bits");
-        const BmpEncoding bmp = EncodeBmp(pixels.data(), 10, 3, 12, bits);
+        const BmpEncoding bmp = encodeBmp(pixels.data(), 10, 3, 12, bits);
         ASSERT_TRUE(bmp.ok) << bmp.error;
-        const auto& palette = BmpPalette(bits);
+        const auto& palette = bmpPalette(bits);
         ASSERT_EQ(palette.size(), size_t{1} << bits);
         for (size_t i = 0; i < palette.size(); ++i) {
             const uint8_t* entry = bmp.bytes.data() + 54 + 4 * i;
@@ -104,7 +104,7 @@ TEST(BmpEncode, RefusesDepthsItCannotWrite)
 {
     const auto pixels = TestPicture();
     for (uint16_t bits : {0, 2, 15, 16, 25, 30, 48, 64}) {
-        const BmpEncoding bmp = EncodeBmp(pixels.data(), 10, 3, 12, bits);
+        const BmpEncoding bmp = encodeBmp(pixels.data(), 10, 3, 12, bits);
         EXPECT_FALSE(bmp.ok) << bits;
         EXPECT_TRUE(bmp.bytes.empty()) << bits;
         EXPECT_NE(bmp.error.find(std::to_string(bits)), std::string::npos) << bmp.error;
@@ -114,12 +114,12 @@ TEST(BmpEncode, RefusesDepthsItCannotWrite)
 TEST(BmpEncode, RefusesEmptyOrMalformedInput)
 {
     const auto pixels = TestPicture();
-    EXPECT_FALSE(EncodeBmp(pixels.data(), 0, 3, 12, 24).ok);
-    EXPECT_FALSE(EncodeBmp(pixels.data(), 10, 0, 12, 24).ok);
-    EXPECT_FALSE(EncodeBmp(pixels.data(), -1, 3, 12, 24).ok);
-    EXPECT_FALSE(EncodeBmp(nullptr, 10, 3, 12, 24).ok);
-    EXPECT_FALSE(EncodeBmp(pixels.data(), 10, 3, 9, 24).ok);  // rows would overlap
-    const BmpEncoding huge = EncodeBmp(pixels.data(), 65536, 16384, 65536, 32);
+    EXPECT_FALSE(encodeBmp(pixels.data(), 0, 3, 12, 24).ok);
+    EXPECT_FALSE(encodeBmp(pixels.data(), 10, 0, 12, 24).ok);
+    EXPECT_FALSE(encodeBmp(pixels.data(), -1, 3, 12, 24).ok);
+    EXPECT_FALSE(encodeBmp(nullptr, 10, 3, 12, 24).ok);
+    EXPECT_FALSE(encodeBmp(pixels.data(), 10, 3, 9, 24).ok);  // rows would overlap
+    const BmpEncoding huge = encodeBmp(pixels.data(), 65536, 16384, 65536, 32);
     EXPECT_FALSE(huge.ok);
     EXPECT_FALSE(huge.error.empty());
 }
@@ -129,17 +129,17 @@ TEST(BmpPalette, EveryEntryFindsItsOwnColour)
     const size_t distinct[] = {2, 16, 248};  // 8 bits: the cube's corners repeat the 16 colours
     const uint16_t bitCounts[] = {1, 4, 8};
     for (int k = 0; k < 3; ++k) {
-        const auto& palette = BmpPalette(bitCounts[k]);
+        const auto& palette = bmpPalette(bitCounts[k]);
         ASSERT_EQ(palette.size(), size_t{1} << bitCounts[k]);
         EXPECT_EQ(std::set<uint32_t>(palette.begin(), palette.end()).size(), distinct[k]);
         for (size_t i = 0; i < palette.size(); ++i) {
-            const uint8_t found = NearestPaletteIndex(palette, 0xFF000000u | palette[i]);
+            const uint8_t found = nearestPaletteIndex(palette, 0xFF000000u | palette[i]);
             EXPECT_EQ(palette[found], palette[i]) << bitCounts[k] << " bits, entry " << i;
             EXPECT_LE(found, i);
         }
     }
-    EXPECT_TRUE(BmpPalette(24).empty());
-    EXPECT_TRUE(BmpPalette(32).empty());
+    EXPECT_TRUE(bmpPalette(24).empty());
+    EXPECT_TRUE(bmpPalette(32).empty());
 }
 
 TEST(BmpPalette, NearestBySquaredDistance)
@@ -157,7 +157,7 @@ TEST(BmpPalette, NearestBySquaredDistance)
         {8, 0x330066, 16 + 1 * 36 + 0 * 6 + 2}, {8, 0x818181, 8},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(NearestPaletteIndex(BmpPalette(c.bits), c.rgb), c.index)
+        EXPECT_EQ(nearestPaletteIndex(bmpPalette(c.bits), c.rgb), c.index)
             << c.bits << " bits, " << std::hex << c.rgb;
 }
 

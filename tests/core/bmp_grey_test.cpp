@@ -15,7 +15,7 @@ uint32_t Get32(const Bytes& b, std::size_t at)
 
 TEST(BmpGrey, EveryLevelIsItsOwnTableEntry)
 {
-    const auto& palette = BmpGreyPalette();
+    const auto& palette = bmpGreyPalette();
     ASSERT_EQ(palette.size(), 256u);
     for (uint32_t i = 0; i < 256; ++i)
         EXPECT_EQ(palette[i], i << 16 | i << 8 | i) << i;
@@ -27,7 +27,7 @@ TEST(BmpGrey, HeaderTableAndRows)
 {
     const Bytes pixels = {0, 128, 255, 99, 99,  // top
                           7, 8, 9, 99, 99};     // bottom
-    const auto file = EncodeGreyBmp(pixels.data(), 3, 2, 5);
+    const auto file = encodeGreyBmp(pixels.data(), 3, 2, 5);
     ASSERT_TRUE(file.has_value());
     const Bytes& b = *file;
     ASSERT_EQ(b.size(), 54u + 1024u + 2u * 4u);
@@ -44,19 +44,19 @@ TEST(BmpGrey, HeaderTableAndRows)
         EXPECT_EQ(entry, (Bytes{uint8_t(i), uint8_t(i), uint8_t(i), 0})) << i;
     }
     EXPECT_EQ(Bytes(b.begin() + 1078, b.end()), (Bytes{7, 8, 9, 0, 0, 128, 255, 0}));
-    EXPECT_FALSE(BmpFileTooShort(b.data(), b.size(), b.size()));
+    EXPECT_FALSE(bmpFileTooShort(b.data(), b.size(), b.size()));
 }
 
 TEST(BmpGrey, RefusesWhatCannotBeAFile)
 {
     const Bytes pixels(16, 1);
-    EXPECT_FALSE(EncodeGreyBmp(pixels.data(), 0, 2, 4));
-    EXPECT_FALSE(EncodeGreyBmp(pixels.data(), 2, 0, 4));
-    EXPECT_FALSE(EncodeGreyBmp(pixels.data(), -1, 2, 4));
-    EXPECT_FALSE(EncodeGreyBmp(pixels.data(), 4, 2, 3));  // stride shorter than a row
-    EXPECT_FALSE(EncodeGreyBmp(nullptr, 2, 2, 2));
+    EXPECT_FALSE(encodeGreyBmp(pixels.data(), 0, 2, 4));
+    EXPECT_FALSE(encodeGreyBmp(pixels.data(), 2, 0, 4));
+    EXPECT_FALSE(encodeGreyBmp(pixels.data(), -1, 2, 4));
+    EXPECT_FALSE(encodeGreyBmp(pixels.data(), 4, 2, 3));  // stride shorter than a row
+    EXPECT_FALSE(encodeGreyBmp(nullptr, 2, 2, 2));
     // 65536 x 65536 bytes do not fit the 32-bit size field; nothing is read.
-    EXPECT_FALSE(EncodeGreyBmp(pixels.data(), 65536, 65536, 65536));
+    EXPECT_FALSE(encodeGreyBmp(pixels.data(), 65536, 65536, 65536));
 }
 
 }  // namespace

@@ -23,19 +23,19 @@ TEST(BmpLayout, BitCountLadder)
         {65536 + 32, 32}, {65536 + 24, 24}, {65536 + 8, 8}, {65536, 32},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(BitCountForDepth(c.depth), c.bits) << "depth " << c.depth;
-        EXPECT_TRUE(IsWritableBitCount(BitCountForDepth(c.depth))) << "depth " << c.depth;
+        EXPECT_EQ(bitCountForDepth(c.depth), c.bits) << "depth " << c.depth;
+        EXPECT_TRUE(isWritableBitCount(bitCountForDepth(c.depth))) << "depth " << c.depth;
     }
 }
 
 TEST(BmpLayout, ColourTableOnlyUpToEightBits)
 {
-    EXPECT_EQ(ColourTableBytes(1), 8u);
-    EXPECT_EQ(ColourTableBytes(4), 64u);
-    EXPECT_EQ(ColourTableBytes(8), 1024u);
-    EXPECT_EQ(ColourTableBytes(16), 0u);
-    EXPECT_EQ(ColourTableBytes(24), 0u);
-    EXPECT_EQ(ColourTableBytes(32), 0u);
+    EXPECT_EQ(colourTableBytes(1), 8u);
+    EXPECT_EQ(colourTableBytes(4), 64u);
+    EXPECT_EQ(colourTableBytes(8), 1024u);
+    EXPECT_EQ(colourTableBytes(16), 0u);
+    EXPECT_EQ(colourTableBytes(24), 0u);
+    EXPECT_EQ(colourTableBytes(32), 0u);
 }
 
 std::vector<uint8_t> Le32(uint32_t v)
@@ -76,14 +76,14 @@ TEST(BmpLayout, TenByThreeSizesAndHeaders)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.bits << " bits");
-        const auto layout = MakeBmpLayout(10, 3, c.bits);
+        const auto layout = makeBmpLayout(10, 3, c.bits);
         ASSERT_TRUE(layout);
         EXPECT_EQ(layout->rowBytes, c.row);
         EXPECT_EQ(layout->pixelBytes, c.pixels);
         EXPECT_EQ(layout->paletteBytes, c.palette);
         EXPECT_EQ(layout->offBits(), c.offBits);
         EXPECT_EQ(layout->fileSize(), c.fileSize);
-        const auto header = BmpHeader(*layout);
+        const auto header = bmpHeader(*layout);
         EXPECT_EQ(std::vector<uint8_t>(header.begin(), header.end()),
                   ExpectedHeader(c.fileSize, c.offBits, 10, 3, static_cast<uint8_t>(c.bits)));
     }
@@ -91,9 +91,9 @@ TEST(BmpLayout, TenByThreeSizesAndHeaders)
 
 TEST(BmpLayout, HeaderFieldsAreLittleEndianAcrossAllBytes)
 {
-    const auto layout = MakeBmpLayout(0x01020304, 1, 1);
+    const auto layout = makeBmpLayout(0x01020304, 1, 1);
     ASSERT_TRUE(layout);
-    const auto header = BmpHeader(*layout);
+    const auto header = bmpHeader(*layout);
     EXPECT_EQ(std::vector<uint8_t>(header.begin() + 18, header.begin() + 26),
               (std::vector<uint8_t>{0x04, 0x03, 0x02, 0x01, 0x01, 0x00, 0x00, 0x00}));
     const auto size = Le32(layout->fileSize());
@@ -102,14 +102,14 @@ TEST(BmpLayout, HeaderFieldsAreLittleEndianAcrossAllBytes)
 
 TEST(BmpLayout, RefusesEmptyAndOversizedAreas)
 {
-    EXPECT_FALSE(MakeBmpLayout(0, 3, 24));
-    EXPECT_FALSE(MakeBmpLayout(10, 0, 24));
-    EXPECT_FALSE(MakeBmpLayout(-10, 3, 24));
-    EXPECT_FALSE(MakeBmpLayout(10, -3, 24));
+    EXPECT_FALSE(makeBmpLayout(0, 3, 24));
+    EXPECT_FALSE(makeBmpLayout(10, 0, 24));
+    EXPECT_FALSE(makeBmpLayout(-10, 3, 24));
+    EXPECT_FALSE(makeBmpLayout(10, -3, 24));
     // 65536 x 16384 x 4 bytes is exactly 2^32: one past what bfSize can hold.
-    EXPECT_FALSE(MakeBmpLayout(65536, 16384, 32));
-    EXPECT_FALSE(MakeBmpLayout(INT32_MAX, INT32_MAX, 32));
-    const auto largest = MakeBmpLayout(65536, 16383, 32);
+    EXPECT_FALSE(makeBmpLayout(65536, 16384, 32));
+    EXPECT_FALSE(makeBmpLayout(INT32_MAX, INT32_MAX, 32));
+    const auto largest = makeBmpLayout(65536, 16383, 32);
     ASSERT_TRUE(largest);
     EXPECT_EQ(largest->fileSize(), 54u + 65536u * 4u * 16383u);
 }

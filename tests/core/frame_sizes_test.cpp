@@ -30,17 +30,17 @@ TEST(FrameSizes, ByProtocolWithWrap)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.protocol << " " << c.cols << "x" << c.rows);
-        EXPECT_EQ(FrameSize(c.protocol, c.cols, c.rows), c.frame);
-        EXPECT_EQ(ReceiveThreshold(c.protocol, c.cols, c.rows), c.threshold);
+        EXPECT_EQ(frameSize(c.protocol, c.cols, c.rows), c.frame);
+        EXPECT_EQ(receiveThreshold(c.protocol, c.cols, c.rows), c.threshold);
     }
 }
 
 TEST(FrameSizes, RowAndClearPointReadUnsigned)
 {
-    EXPECT_EQ(RowSize(160), 160u);
-    EXPECT_EQ(RowSize(-1), 0xFFFFFFFFu);
-    EXPECT_EQ(AutoClearPoint(19200u), 38400u);
-    EXPECT_EQ(AutoClearPoint(0x80000001u), 2u);
+    EXPECT_EQ(rowSize(160), 160u);
+    EXPECT_EQ(rowSize(-1), 0xFFFFFFFFu);
+    EXPECT_EQ(autoClearPoint(19200u), 38400u);
+    EXPECT_EQ(autoClearPoint(0x80000001u), 2u);
 }
 
 }  // namespace

@@ -23,7 +23,7 @@ TEST(ImageFit, ScalesToTheTighterSideInSinglePrecision)
         {INT32_MAX, INT32_MAX, 1, 1, INT32_MAX, INT32_MAX},
     };
     for (const auto& c : cases) {
-        const FitSize fit = FitImage(c.areaW, c.areaH, c.imageW, c.imageH);
+        const FitSize fit = fitImage(c.areaW, c.areaH, c.imageW, c.imageH);
         EXPECT_EQ(fit.width, c.drawnW) << c.areaW << "x" << c.areaH << " " << c.imageW << "x" << c.imageH;
         EXPECT_EQ(fit.height, c.drawnH) << c.areaW << "x" << c.areaH << " " << c.imageW << "x" << c.imageH;
     }
@@ -36,7 +36,7 @@ TEST(ImageFit, NothingToDrawForEmptySizes)
         {0, 240, 160, 160}, {320, -1, 160, 160}, {INT32_MIN, 240, 160, 160},
     };
     for (const auto& s : sizes) {
-        const FitSize fit = FitImage(s[0], s[1], s[2], s[3]);
+        const FitSize fit = fitImage(s[0], s[1], s[2], s[3]);
         EXPECT_EQ(fit.width, 0);
         EXPECT_EQ(fit.height, 0);
     }

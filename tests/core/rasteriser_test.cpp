@@ -31,7 +31,7 @@ struct Pass {
     int32_t request = 1;
     int32_t shown = 0;
 
-    void run(PixelSink& sink) { RasterisePass(settings, data, &request, shown, sink); }
+    void run(PixelSink& sink) { rasterisePass(settings, data, &request, shown, sink); }
 };
 
 Grid picture(int w, int h, int s, const std::vector<Px>& pixels)
@@ -94,7 +94,7 @@ TEST(Rasteriser, ScaleFactor)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.w << "x" << c.h << " / " << c.m << "x" << c.n);
-        EXPECT_EQ(ScaleFactor(c.w, c.h, c.m, c.n), c.scale);
+        EXPECT_EQ(scaleFactor(c.w, c.h, c.m, c.n), c.scale);
     }
 }
 
@@ -223,7 +223,7 @@ TEST(Rasteriser, NullRequestIsIgnored)
 {
     GridSink sink(4, 4);
     int32_t shown = 0;
-    RasterisePass({2, 2, 0, 255, 4, 4}, {1, 2, 3}, nullptr, shown, sink);
+    rasterisePass({2, 2, 0, 255, 4, 4}, {1, 2, 3}, nullptr, shown, sink);
     EXPECT_EQ(shown, 0);
     EXPECT_EQ(sink.pixelCalls, 0u);
 }
@@ -273,7 +273,7 @@ TEST(Rasteriser, RandomPassesMatchTheLiteralSteps)
             b = static_cast<uint8_t>(rnd.oneIn(flagShare) ? settings.lineFlag : rnd.in(0, 255));
         // The reference sets every pixel of a block, inside the area or not.
         if (settings.cols != 0 && settings.rows != 0
-            && ScaleFactor(settings.picWidth, settings.picHeight, settings.cols, settings.rows) > 40
+            && scaleFactor(settings.picWidth, settings.picHeight, settings.cols, settings.rows) > 40
             && data.size() > 3)
             data.resize(3);
 
@@ -287,8 +287,8 @@ TEST(Rasteriser, RandomPassesMatchTheLiteralSteps)
         Image image(w, h);
         Rgb32Sink fast = image.sink();
         test::LiteralPass(settings, data, &oracleRequest, oracleShown, oracle);
-        RasterisePass(settings, data, &refRequest, refShown, reference);
-        RasterisePass(settings, data, &fastRequest, fastShown, fast);
+        rasterisePass(settings, data, &refRequest, refShown, reference);
+        rasterisePass(settings, data, &fastRequest, fastShown, fast);
 
         ASSERT_TRUE(reference.grid == oracle.grid && image.grid() == oracle.grid)
             << "iteration " << iteration << ": M " << settings.cols << " N " << settings.rows
@@ -324,7 +324,7 @@ TEST(Rasteriser, CompletePassesIgnoreLaterBytes)
         SCOPED_TRACE(c.name);
         GridSink sink(8, 8);
         int32_t request = 1, shown = 0;
-        EXPECT_EQ(RasterisePass(c.settings, c.data, &request, shown, sink), c.complete);
+        EXPECT_EQ(rasterisePass(c.settings, c.data, &request, shown, sink), c.complete);
     }
 
     Random rnd(77);
@@ -336,13 +336,13 @@ TEST(Rasteriser, CompletePassesIgnoreLaterBytes)
             b = static_cast<uint8_t>(rnd.in(0, 4));
         GridSink before(12, 12);
         int32_t request = 1, shown = 0;
-        if (!RasterisePass(settings, data, &request, shown, before))
+        if (!rasterisePass(settings, data, &request, shown, before))
             continue;
         for (int extra = static_cast<int>(rnd.in(1, 20)); extra > 0; --extra)
             data.push_back(static_cast<uint8_t>(rnd.in(0, 4)));
         GridSink after(12, 12);
         request = 1;
-        RasterisePass(settings, data, &request, shown, after);
+        rasterisePass(settings, data, &request, shown, after);
         ASSERT_TRUE(before.grid == after.grid) << "iteration " << iteration;
     }
 }
@@ -384,7 +384,7 @@ TEST(Rasteriser, PassReportsTheBytesItUsed)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         GridSink sink(8, 8);
-        const PassExtent extent = DrawPass(c.settings, c.data.data(), c.data.size(), sink);
+        const PassExtent extent = drawPass(c.settings, c.data.data(), c.data.size(), sink);
         EXPECT_EQ(extent.complete, c.complete);
         EXPECT_EQ(extent.bytesUsed, c.used);
         EXPECT_EQ(extent.flagResyncs, c.resyncs);
@@ -419,12 +419,12 @@ TEST(Rasteriser, RandomPassesReportTheLiteralExtent)
         int32_t request = 1, shown = 0;
         const test::LiteralExtent literal = test::LiteralPass(settings, data, &request, shown, oracle);
         request = 1;
-        const bool viewerComplete = RasterisePass(settings, data, &request, shown, viewer);
-        const PassExtent extent = DrawPass(settings, data.data(), data.size(), pass);
+        const bool viewerComplete = rasterisePass(settings, data, &request, shown, viewer);
+        const PassExtent extent = drawPass(settings, data.data(), data.size(), pass);
         ASSERT_TRUE(pass.grid == oracle.grid) << where;
         ASSERT_TRUE(viewer.grid == oracle.grid) << where;
         if (!data.empty() && settings.cols != 0 && settings.rows != 0
-            && ScaleFactor(settings.picWidth, settings.picHeight, settings.cols, settings.rows) != 0) {
+            && scaleFactor(settings.picWidth, settings.picHeight, settings.cols, settings.rows) != 0) {
             EXPECT_EQ(viewerComplete, extent.complete) << where;
         }
         EXPECT_EQ(extent.complete, literal.complete) << where;
@@ -435,12 +435,12 @@ TEST(Rasteriser, RandomPassesReportTheLiteralExtent)
 
         const std::vector<uint8_t> used(data.begin(), data.begin() + static_cast<std::ptrdiff_t>(extent.bytesUsed));
         GridSink exact(w, h);
-        const PassExtent again = DrawPass(settings, used.data(), used.size(), exact);
+        const PassExtent again = drawPass(settings, used.data(), used.size(), exact);
         EXPECT_TRUE(again.complete) << where;
         EXPECT_EQ(again.bytesUsed, used.size()) << where;
         EXPECT_TRUE(exact.grid == pass.grid) << where;
         GridSink shorter(w, h);
-        EXPECT_FALSE(DrawPass(settings, used.data(), used.size() - 1, shorter).complete) << where;
+        EXPECT_FALSE(drawPass(settings, used.data(), used.size() - 1, shorter).complete) << where;
     }
 }
 

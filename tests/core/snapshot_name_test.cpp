@@ -18,7 +18,7 @@ TEST(SnapshotName, DateWithoutLeadingZerosTimeTwoDigits)
         {10000, 10, 10, 10, 10, 10, "10000-10-10 10时10分10秒.bmp"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(SnapshotFileName(c.year, c.month, c.day, c.hour, c.minute, c.second), c.name);
+        EXPECT_EQ(snapshotFileName(c.year, c.month, c.day, c.hour, c.minute, c.second), c.name);
 }
 
 }  // namespace

@@ -73,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                                   static_cast<std::ptrdiff_t>(stride * sizeof(uint32_t)));
         int32_t request = 1;
         const int32_t shownBefore = shown;
-        varnock::RasterisePass({cols, rows, protocol, flag, width, height}, rx, &request, shown, window);
+        varnock::rasterisePass({cols, rows, protocol, flag, width, height}, rx, &request, shown, window);
         if (request != 0)
             std::abort();
         for (int y = 0; y < kHeight + 2 * kGuard; ++y) {
@@ -88,7 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         CountingSink counter;
         request = 1;
         shown = shownBefore;
-        varnock::RasterisePass({cols, rows, protocol, flag, width, height}, rx, &request, shown, counter);
+        varnock::rasterisePass({cols, rows, protocol, flag, width, height}, rx, &request, shown, counter);
         if (counter.calls > rx.size() || counter.blocks > rx.size())
             std::abort();
     }
