@@ -62,6 +62,7 @@ double threadCpuSeconds()
 struct ReaderRun {
     double rate = -1;     // bytes a second; negative on failure
     double cpuPerMB = 0;  // CPU seconds per 10^6 bytes
+    double perRead = 0;   // bytes a read() returned, on average
 };
 
 // The baseline: poll() and read() on the terminal, the bytes thrown away.
@@ -80,6 +81,7 @@ ReaderRun plainReader(double seconds)
     }
     std::vector<uint8_t> chunk(64 * 1024);
     uint64_t bytes = 0;
+    uint64_t reads = 0;
     const double cpuBefore = threadCpuSeconds();
     const auto start = Clock::now();
     while (secondsSince(start) < seconds) {
@@ -87,12 +89,15 @@ ReaderRun plainReader(double seconds)
         if (::poll(&pfd, 1, 100) <= 0)
             continue;
         const ssize_t n = ::read(fd, chunk.data(), chunk.size());
-        if (n > 0)
+        if (n > 0) {
             bytes += static_cast<uint64_t>(n);
+            ++reads;
+        }
     }
     ReaderRun run;
     run.rate = static_cast<double>(bytes) / secondsSince(start);
     run.cpuPerMB = (threadCpuSeconds() - cpuBefore) / (static_cast<double>(bytes) / 1e6);
+    run.perRead = reads ? static_cast<double>(bytes) / static_cast<double>(reads) : 0;
     ::close(fd);
     return run;
 }
@@ -172,9 +177,9 @@ bool measureFullSpeed(int rounds, int seconds, const QString& outRoot)
             return false;
         const double pgmRate = asPgm.bytes / asPgm.seconds;
         const double pngRate = asPng.bytes / asPng.seconds;
-        std::printf("  round %d: plain reader %.1f MB/s (%.2f ms CPU a MB); PGM %.1f MB/s (%.0f frames/s, %.2f ms CPU "
+        std::printf("  round %d: plain reader %.1f MB/s (%.2f ms CPU a MB, %.0f bytes a read); PGM %.1f MB/s (%.0f frames/s, %.2f ms CPU "
                     "a MB), ratio %.2f; PNG %.1f MB/s (%.0f frames/s, %.2f ms CPU a MB), ratio %.2f\n",
-                    round + 1, baseline.rate / 1e6, baseline.cpuPerMB * 1e3, pgmRate / 1e6,
+                    round + 1, baseline.rate / 1e6, baseline.cpuPerMB * 1e3, baseline.perRead, pgmRate / 1e6,
                     asPgm.frames / asPgm.seconds, asPgm.cpuPerMB() * 1e3, pgmRate / baseline.rate, pngRate / 1e6,
                     asPng.frames / asPng.seconds, asPng.cpuPerMB() * 1e3, pngRate / baseline.rate);
         std::fflush(stdout);

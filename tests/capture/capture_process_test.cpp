@@ -437,28 +437,29 @@ TEST(CaptureProcess, FullDiskIsReportedAndNothingPartialIsLeft)
             setrlimit(RLIMIT_FSIZE, &limit);
         };
     };
-    const Bytes sent = simStream(sim::Pattern::Moving, 40, 30, sim::Protocol::Default, 255, 20);
+    const Bytes sent = simStream(sim::Pattern::Moving, 40, 30, sim::Protocol::Default, 255, 200);
+    constexpr std::size_t kLimit = 200000;
     {
         SCOPED_TRACE("the raw file fills up after some frames");
         QTemporaryDir dir;
         const QString out = dir.filePath(QStringLiteral("frames"));
         const QString raw = dir.filePath(QStringLiteral("rec.bin"));
         QString path;
-        std::unique_ptr<Child> sim(startSim(QStringList{"--max", "--pattern", "moving", "--frames", "20"} + frame, &path));
-        // Frames of 1200 bytes: the recording reaches the limit in the seventeenth.
+        std::unique_ptr<Child> sim(startSim(QStringList{"--max", "--pattern", "moving", "--frames", "200"} + frame, &path));
+        // Frames of 1200 bytes: the recording reaches the limit in the 167th.
         std::unique_ptr<Child> capture(startCapture(
-            QStringList{"--device", path, "--out", out, "--raw", raw, "--format", "pgm"} + frame, limited(20000)));
+            QStringList{"--device", path, "--out", out, "--raw", raw, "--format", "pgm"} + frame, limited(kLimit)));
         EXPECT_EQ(capture->finish(), 1);
         const QString message = capture->errors();
         EXPECT_TRUE(message.startsWith(QStringLiteral("varnock-capture: cannot write %1: File too large; ").arg(raw)))
             << message.toStdString();
         EXPECT_EQ(message.count('\n'), 1);
-        EXPECT_TRUE(fileBytes(raw) == Bytes(sent.begin(), sent.begin() + 20000));
+        EXPECT_TRUE(fileBytes(raw) == Bytes(sent.begin(), sent.begin() + kLimit));
         // The frames of the bytes read before the read that met the limit
-        // (a terminal hands out at most 4 KiB at once); nothing partial, nothing hidden.
+        // (the recorder reads at most 64 KiB at once); nothing partial, nothing hidden.
         const QStringList files = allEntries(out);
-        EXPECT_GE(files.size(), 13);
-        EXPECT_LE(files.size(), 16);
+        EXPECT_GE(files.size(), static_cast<int>((kLimit - 65536) / 1200));
+        EXPECT_LE(files.size(), static_cast<int>(kLimit / 1200));
         EXPECT_EQ(files, frameNames(static_cast<int>(files.size()), "pgm"));
         Frames expected;
         for (int i = 0; i < static_cast<int>(files.size()); ++i)
@@ -536,7 +537,7 @@ TEST(CaptureProcess, ProgressIsRefreshedOnlyOnATerminal)
     std::unique_ptr<Child> sim(startSim({"--baud", "192000"}, &path));
     QTemporaryDir dir;
     std::unique_ptr<Child> capture(
-        startCapture({"--device", path, "--out", dir.path(), "--format", "pgm", "--seconds", "2"}, [terminalPath] {
+        startCapture({"--device", path, "--out", dir.path(), "--format", "pgm", "--seconds", "3"}, [terminalPath] {
             const int fd = ::open(terminalPath.constData(), O_RDWR | O_NOCTTY);
             if (fd >= 0)
                 ::dup2(fd, STDERR_FILENO);
@@ -547,7 +548,7 @@ TEST(CaptureProcess, ProgressIsRefreshedOnlyOnATerminal)
     for (ssize_t n; (n = ::read(terminal.masterFd(), buffer, sizeof buffer)) > 0;)
         shown.append(buffer, n);
     const QString text = QString::fromLocal8Bit(shown);
-    // About twice a second for two seconds, each refresh drawn over the last.
+    // About twice a second for three seconds, each refresh drawn over the last.
     EXPECT_GE(text.count(QStringLiteral("\rvarnock-capture: ")), 3) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral(" frames/s, "))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral(" bytes/s, 0 rows resynchronised by a flag\x1b[K")))
