@@ -25,10 +25,9 @@ bash scripts/build.sh build-sanitize -DVARNOCK_SANITIZE=address,undefined -DVARN
 )
 
 echo "== fuzzers"
-fuzzers=(fuzz_receive_raster fuzz_int32_text fuzz_file_image fuzz_sim_options fuzz_capture_options)
 cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
   -DVARNOCK_FUZZ=ON -DVARNOCK_SANITIZE=address,undefined -DBUILD_TESTING=OFF -DVARNOCK_BENCH=OFF >/dev/null
-cmake --build build-fuzz -j "$jobs" --target "${fuzzers[@]}"
+cmake --build build-fuzz -j "$jobs" --target fuzzers
 (
   cd build-fuzz
   export LSAN_OPTIONS=suppressions=$PWD/../tests/sanitizer/lsan.supp:print_suppressions=0

@@ -1,47 +1,11 @@
 #include "capture_options.h"
 
-#include <algorithm>
-#include <cctype>
-#include <charconv>
+#include "option_words.h"
+
 #include <tuple>
 
 namespace varnock::capture {
 namespace {
-
-// A whole decimal number within [lo, hi]; no sign, blanks or trailing text.
-std::optional<uint64_t> parseNumber(const std::string& text, uint64_t lo, uint64_t hi)
-{
-    if (text.empty() || !std::isdigit(static_cast<unsigned char>(text.front())))
-        return std::nullopt;
-    uint64_t value = 0;
-    const char* end = text.data() + text.size();
-    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
-    if (ec != std::errc() || ptr != end || value < lo || value > hi)
-        return std::nullopt;
-    return value;
-}
-
-std::string rangeError(const std::string& option, uint64_t lo, uint64_t hi, const std::string& value)
-{
-    return option + " wants a whole number from " + std::to_string(lo) + " to " + std::to_string(hi)
-        + ", not \"" + value + "\"";
-}
-
-// COM1..COM15 in any case, as the viewer names its ports.
-std::optional<int> parsePort(const std::string& text)
-{
-    if (text.size() < 4)
-        return std::nullopt;
-    std::string prefix = text.substr(0, 3);
-    std::transform(prefix.begin(), prefix.end(), prefix.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    if (prefix != "com" || text[3] == '0')
-        return std::nullopt;
-    const auto n = parseNumber(text.substr(3), 1, kMaxPort);
-    if (!n)
-        return std::nullopt;
-    return static_cast<int>(*n);
-}
 
 enum class Opt { Port, Device, Baud, Cols, Rows, Protocol, Flag, Out, Format, Raw, Frames, Seconds, Help, Version };
 
@@ -80,7 +44,7 @@ std::optional<std::string> apply(CaptureOptions& out, const OptName& o, const st
     const std::string name = o.name;
     switch (o.opt) {
     case Opt::Port: {
-        const auto n = parsePort(value);
+        const auto n = options::parseComName(value, kMaxPort);
         if (!n)
             return "--port wants COM1 to COM" + std::to_string(kMaxPort) + ", not \"" + value + "\"";
         out.port = *n;
@@ -92,17 +56,17 @@ std::optional<std::string> apply(CaptureOptions& out, const OptName& o, const st
         out.device = value;
         return std::nullopt;
     case Opt::Baud: {
-        const auto n = parseNumber(value, kMinBaud, kMaxBaud);
+        const auto n = options::parseNumber(value, kMinBaud, kMaxBaud);
         if (!n)
-            return rangeError(name, kMinBaud, kMaxBaud, value);
+            return options::rangeError(name, kMinBaud, kMaxBaud, value);
         out.baud = static_cast<uint32_t>(*n);
         return std::nullopt;
     }
     case Opt::Cols:
     case Opt::Rows: {
-        const auto n = parseNumber(value, 1, kMaxSide);
+        const auto n = options::parseNumber(value, 1, kMaxSide);
         if (!n)
-            return rangeError(name, 1, kMaxSide, value);
+            return options::rangeError(name, 1, kMaxSide, value);
         (o.opt == Opt::Cols ? out.cols : out.rows) = static_cast<int>(*n);
         return std::nullopt;
     }
@@ -115,9 +79,9 @@ std::optional<std::string> apply(CaptureOptions& out, const OptName& o, const st
             return "--protocol is default or custom, not \"" + value + "\"";
         return std::nullopt;
     case Opt::Flag: {
-        const auto n = parseNumber(value, 0, 255);
+        const auto n = options::parseNumber(value, 0, 255);
         if (!n)
-            return rangeError(name, 0, 255, value);
+            return options::rangeError(name, 0, 255, value);
         out.flag = static_cast<uint8_t>(*n);
         return std::nullopt;
     }
@@ -144,16 +108,16 @@ std::optional<std::string> apply(CaptureOptions& out, const OptName& o, const st
         out.raw = value;
         return std::nullopt;
     case Opt::Frames: {
-        const auto n = parseNumber(value, 0, UINT64_MAX);
+        const auto n = options::parseNumber(value, 0, UINT64_MAX);
         if (!n)
-            return rangeError(name, 0, UINT64_MAX, value);
+            return options::rangeError(name, 0, UINT64_MAX, value);
         out.frames = *n;
         return std::nullopt;
     }
     case Opt::Seconds: {
-        const auto n = parseNumber(value, 1, kMaxSeconds);
+        const auto n = options::parseNumber(value, 1, kMaxSeconds);
         if (!n)
-            return rangeError(name, 1, kMaxSeconds, value);
+            return options::rangeError(name, 1, kMaxSeconds, value);
         out.seconds = static_cast<uint32_t>(*n);
         return std::nullopt;
     }

@@ -1,6 +1,8 @@
 #include "sim_link.h"
 
-#include <QStandardPaths>
+#include "port_map.h"
+
+#include <QFile>
 
 #include <unistd.h>
 
@@ -18,9 +20,7 @@ PortLink::~PortLink()
 
 std::string PortLink::portsFolder()
 {
-    // $XDG_CONFIG_HOME, or ~/.config when it is not set.
-    const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
-    return (config + QStringLiteral("/varnock/ports")).toStdString();
+    return QFile::encodeName(serial::PortMap::portsFolder()).toStdString();
 }
 
 bool PortLink::create(int n, const std::string& target, std::string* error)

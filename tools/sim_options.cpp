@@ -1,48 +1,14 @@
 #include "sim_options.h"
 
+#include "option_words.h"
+
 #include <algorithm>
-#include <cctype>
-#include <charconv>
 #include <iterator>
 #include <optional>
 #include <tuple>
 
 namespace varnock::sim {
 namespace {
-
-// A whole decimal number within [lo, hi]; no sign, blanks or trailing text.
-std::optional<uint64_t> parseNumber(const std::string& text, uint64_t lo, uint64_t hi)
-{
-    if (text.empty() || !std::isdigit(static_cast<unsigned char>(text.front())))
-        return std::nullopt;
-    uint64_t value = 0;
-    const char* end = text.data() + text.size();
-    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
-    if (ec != std::errc() || ptr != end || value < lo || value > hi)
-        return std::nullopt;
-    return value;
-}
-
-std::string rangeError(const std::string& option, uint64_t lo, uint64_t hi, const std::string& value)
-{
-    return option + " wants a whole number from " + std::to_string(lo) + " to " + std::to_string(hi)
-        + ", not \"" + value + "\"";
-}
-
-std::optional<int> parseLink(const std::string& text)
-{
-    if (text.size() < 4)
-        return std::nullopt;
-    std::string prefix = text.substr(0, 3);
-    std::transform(prefix.begin(), prefix.end(), prefix.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    if (prefix != "com")
-        return std::nullopt;
-    const auto n = parseNumber(text.substr(3), 1, kMaxLink);
-    if (!n || text[3] == '0')
-        return std::nullopt;
-    return static_cast<int>(*n);
-}
 
 std::optional<Pattern> parsePattern(const std::string& text)
 {
@@ -94,9 +60,9 @@ std::optional<std::string> apply(SimOptions& out, const OptName& o, const std::s
     switch (o.opt) {
     case Opt::Cols:
     case Opt::Rows: {
-        const auto n = parseNumber(value, 1, kMaxSide);
+        const auto n = options::parseNumber(value, 1, kMaxSide);
         if (!n)
-            return rangeError(name, 1, kMaxSide, value);
+            return options::rangeError(name, 1, kMaxSide, value);
         (o.opt == Opt::Cols ? out.cols : out.rows) = static_cast<int>(*n);
         return std::nullopt;
     }
@@ -109,9 +75,9 @@ std::optional<std::string> apply(SimOptions& out, const OptName& o, const std::s
             return "--protocol is default or custom, not \"" + value + "\"";
         return std::nullopt;
     case Opt::Flag: {
-        const auto n = parseNumber(value, 0, 255);
+        const auto n = options::parseNumber(value, 0, 255);
         if (!n)
-            return rangeError(name, 0, 255, value);
+            return options::rangeError(name, 0, 255, value);
         out.flag = static_cast<uint8_t>(*n);
         return std::nullopt;
     }
@@ -129,28 +95,28 @@ std::optional<std::string> apply(SimOptions& out, const OptName& o, const std::s
         out.image = value;
         return std::nullopt;
     case Opt::Frames: {
-        const auto n = parseNumber(value, 0, UINT64_MAX);
+        const auto n = options::parseNumber(value, 0, UINT64_MAX);
         if (!n)
-            return rangeError(name, 0, UINT64_MAX, value);
+            return options::rangeError(name, 0, UINT64_MAX, value);
         out.frames = *n;
         return std::nullopt;
     }
     case Opt::Gap: {
-        const auto n = parseNumber(value, 0, kMaxGapMs);
+        const auto n = options::parseNumber(value, 0, kMaxGapMs);
         if (!n)
-            return rangeError(name, 0, kMaxGapMs, value);
+            return options::rangeError(name, 0, kMaxGapMs, value);
         out.gapMs = static_cast<uint32_t>(*n);
         return std::nullopt;
     }
     case Opt::Baud: {
-        const auto n = parseNumber(value, kMinBaud, kMaxBaud);
+        const auto n = options::parseNumber(value, kMinBaud, kMaxBaud);
         if (!n)
-            return rangeError(name, kMinBaud, kMaxBaud, value);
+            return options::rangeError(name, kMinBaud, kMaxBaud, value);
         out.baud = static_cast<uint32_t>(*n);
         return std::nullopt;
     }
     case Opt::Link: {
-        const auto n = parseLink(value);
+        const auto n = options::parseComName(value, kMaxLink);
         if (!n)
             return "--link wants com1 to com" + std::to_string(kMaxLink) + ", not \"" + value + "\"";
         out.link = *n;

@@ -1,6 +1,7 @@
 // The simulator's command line from arbitrary words: it answers with options
 // or a message, never crashes, and what it accepts is usable.
 #include "sim_options.h"
+#include "fuzz_words.h"
 
 #include <cstdlib>
 #include <string>
@@ -8,18 +9,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    std::vector<std::string> args;
-    std::string word;
-    for (size_t i = 0; i < size; ++i) {
-        if (data[i] == 0) {
-            args.push_back(word);
-            word.clear();
-        } else {
-            word.push_back(static_cast<char>(data[i]));
-        }
-    }
-    if (!word.empty())
-        args.push_back(word);
+    const std::vector<std::string> args = fuzzWords(data, size);
 
     const auto parsed = varnock::sim::parseSimOptions(args);
     if (const auto* error = std::get_if<std::string>(&parsed)) {

@@ -1,8 +1,10 @@
 // varnock-sim run as the real executable: what it prints, what a reader of
 // its terminal gets, its link in the ports folder, its pace, its behaviour
 // with a reader that stopped, and its refusals.
+#include "child_process.h"
 #include "port_map.h"
 #include "pty.h"
+#include "sim_child.h"
 #include "sim_frames.h"
 
 #include <gtest/gtest.h>
@@ -27,48 +29,14 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 
 // The simulator as a child process; killed if a test leaves it running.
-class Sim {
+class Sim : public ChildProcess {
 public:
-    explicit Sim(const QStringList& args)
+    explicit Sim(const QStringList& args) : ChildProcess(SimChild::program(), args)
     {
-        m_process.start(QStringLiteral(VARNOCK_SIM_PATH), args);
-        EXPECT_TRUE(m_process.waitForStarted(5000)) << m_process.errorString().toStdString();
+        EXPECT_TRUE(started()) << startError().toStdString();
     }
-    ~Sim()
-    {
-        if (m_process.state() != QProcess::NotRunning) {
-            m_process.kill();
-            m_process.waitForFinished(5000);
-        }
-    }
-
     // The first line of stdout: the path to read from.
-    QString path()
-    {
-        QElapsedTimer timer;
-        timer.start();
-        while (!m_process.canReadLine() && timer.elapsed() < 10000)
-            m_process.waitForReadyRead(100);
-        return QString::fromLocal8Bit(m_process.readLine()).trimmed();
-    }
-
-    pid_t pid() const { return static_cast<pid_t>(m_process.processId()); }
-    void signal(int sig) { ::kill(pid(), sig); }
-    bool running() { return m_process.state() == QProcess::Running; }
-
-    // Waits for the end; the exit code, or -1 when it did not end in time or crashed.
-    int finish(int timeoutMs = 10000)
-    {
-        if (!m_process.waitForFinished(timeoutMs) || m_process.exitStatus() != QProcess::NormalExit)
-            return -1;
-        return m_process.exitCode();
-    }
-
-    QString errors() { return QString::fromLocal8Bit(m_process.readAllStandardError()); }
-    QString output() { return QString::fromLocal8Bit(m_process.readAllStandardOutput()); }
-
-private:
-    QProcess m_process;
+    QString path() { return firstLine(); }
 };
 
 class Fd {

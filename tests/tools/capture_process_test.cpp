@@ -2,9 +2,11 @@
 // real varnock-sim or by this test playing the device: the files it writes
 // are the frames the viewer's rules make of what was sent, whatever ends the
 // run.
+#include "child_process.h"
 #include "event_loop.h"
 #include "oracle_cut.h"
 #include "pty.h"
+#include "sim_child.h"
 #include "sim_frames.h"
 
 #include <gtest/gtest.h>
@@ -35,55 +37,18 @@ using Bytes = std::vector<uint8_t>;
 using Frames = std::vector<Bytes>;
 
 // A child process of ours; killed if a test leaves it running.
-class Child {
+class Child : public ChildProcess {
 public:
-    Child(const QString& program, const QStringList& args,
-          const std::function<void()>& inChild = {})
+    Child(const QString& program, const QStringList& args, const std::function<void()>& inChild = {})
+        : ChildProcess(program, args, inChild)
     {
-        if (inChild)
-            m_process.setChildProcessModifier(inChild);
-        m_process.start(program, args);
-        EXPECT_TRUE(m_process.waitForStarted(5000)) << m_process.errorString().toStdString();
+        EXPECT_TRUE(started()) << startError().toStdString();
     }
-    ~Child()
-    {
-        if (m_process.state() != QProcess::NotRunning) {
-            m_process.kill();
-            m_process.waitForFinished(5000);
-        }
-    }
-
-    // The first line of stdout (the simulator's path).
-    QString firstLine()
-    {
-        QElapsedTimer timer;
-        timer.start();
-        while (!m_process.canReadLine() && timer.elapsed() < 10000)
-            m_process.waitForReadyRead(100);
-        return QString::fromLocal8Bit(m_process.readLine()).trimmed();
-    }
-
-    void signal(int sig) { ::kill(static_cast<pid_t>(m_process.processId()), sig); }
-    bool running() { return m_process.state() == QProcess::Running; }
-
-    // The exit code, or -1 when it did not end in time or crashed.
-    int finish(int timeoutMs = 30000)
-    {
-        if (!m_process.waitForFinished(timeoutMs) || m_process.exitStatus() != QProcess::NormalExit)
-            return -1;
-        return m_process.exitCode();
-    }
-
-    QString errors() { return QString::fromLocal8Bit(m_process.readAllStandardError()); }
-    QString output() { return QString::fromLocal8Bit(m_process.readAllStandardOutput()); }
-
-private:
-    QProcess m_process;
 };
 
 Child* startSim(const QStringList& args, QString* path)
 {
-    auto* sim = new Child(QStringLiteral(VARNOCK_SIM_PATH), args);
+    auto* sim = new Child(SimChild::program(), args);
     *path = sim->firstLine();
     EXPECT_FALSE(path->isEmpty());
     return sim;

@@ -1,0 +1,42 @@
+#include "option_words.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+
+namespace varnock::options {
+
+std::optional<uint64_t> parseNumber(const std::string& text, uint64_t lo, uint64_t hi)
+{
+    if (text.empty() || !std::isdigit(static_cast<unsigned char>(text.front())))
+        return std::nullopt;
+    uint64_t value = 0;
+    const char* end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    if (ec != std::errc() || ptr != end || value < lo || value > hi)
+        return std::nullopt;
+    return value;
+}
+
+std::string rangeError(const std::string& option, uint64_t lo, uint64_t hi, const std::string& value)
+{
+    return option + " wants a whole number from " + std::to_string(lo) + " to " + std::to_string(hi)
+        + ", not \"" + value + "\"";
+}
+
+std::optional<int> parseComName(const std::string& text, int max)
+{
+    if (text.size() < 4)
+        return std::nullopt;
+    std::string prefix = text.substr(0, 3);
+    std::transform(prefix.begin(), prefix.end(), prefix.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (prefix != "com" || text[3] == '0')
+        return std::nullopt;
+    const auto n = parseNumber(text.substr(3), 1, static_cast<uint64_t>(max));
+    if (!n)
+        return std::nullopt;
+    return static_cast<int>(*n);
+}
+
+}  // namespace varnock::options
