@@ -174,33 +174,15 @@ std::variant<CaptureOptions, std::string> parseCaptureOptions(const std::vector<
 
     CaptureOptions out;
     Given given;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        const std::size_t eq = arg.find('=');
-        const bool inlineValue = arg.rfind("--", 0) == 0 && eq != std::string::npos;
-        const std::string name = inlineValue ? arg.substr(0, eq) : arg;
+    const auto takesValue = [](const std::string& name) -> std::optional<bool> {
         const OptName* o = findOption(name);
-        if (!o) {
-            if (arg.empty() || arg.front() != '-')
-                return "unexpected argument \"" + arg + "\"";
-            return "unknown option \"" + name + "\"";
-        }
-        std::string value;
-        if (o->takesValue) {
-            if (inlineValue) {
-                value = arg.substr(eq + 1);
-            } else {
-                // "--raw --frames 3" is a forgotten value rather than a file named "--frames".
-                if (i + 1 >= args.size() || findOption(args[i + 1].substr(0, args[i + 1].find('='))))
-                    return name + " wants a value";
-                value = args[++i];
-            }
-        } else if (inlineValue) {
-            return name + " takes no value";
-        }
-        if (auto error = apply(out, *o, value, given))
-            return *error;
-    }
+        return o ? std::optional<bool>(o->takesValue) : std::nullopt;
+    };
+    const auto take = [&](const std::string& name, const std::string& value) {
+        return apply(out, *findOption(name), value, given);
+    };
+    if (auto error = options::walkOptions(args, takesValue, take))
+        return *error;
 
     if (out.port == 0 && out.device.empty())
         return std::string("say where to read: --port COMn or --device PATH");

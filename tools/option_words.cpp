@@ -39,4 +39,37 @@ std::optional<int> parseComName(const std::string& text, int max)
     return static_cast<int>(*n);
 }
 
+std::optional<std::string> walkOptions(
+    const std::vector<std::string>& args, const std::function<std::optional<bool>(const std::string&)>& takesValue,
+    const std::function<std::optional<std::string>(const std::string& name, const std::string& value)>& take)
+{
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        const std::size_t eq = arg.find('=');
+        const bool inlineValue = arg.rfind("--", 0) == 0 && eq != std::string::npos;
+        const std::string name = inlineValue ? arg.substr(0, eq) : arg;
+        const std::optional<bool> withValue = takesValue(name);
+        if (!withValue) {
+            if (arg.empty() || arg.front() != '-')
+                return "unexpected argument \"" + arg + "\"";
+            return "unknown option \"" + name + "\"";
+        }
+        std::string value;
+        if (*withValue) {
+            if (inlineValue) {
+                value = arg.substr(eq + 1);
+            } else {
+                if (i + 1 >= args.size() || takesValue(args[i + 1].substr(0, args[i + 1].find('='))))
+                    return name + " wants a value";
+                value = args[++i];
+            }
+        } else if (inlineValue) {
+            return name + " takes no value";
+        }
+        if (auto error = take(name, value))
+            return error;
+    }
+    return std::nullopt;
+}
+
 }  // namespace varnock::options

@@ -176,37 +176,21 @@ std::variant<SimOptions, std::string> parseSimOptions(const std::vector<std::str
     SimOptions out;
     bool patternGiven = false;
     const OptName* frameOptionGiven = nullptr;  // the first one, for the message
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        const std::size_t eq = arg.find('=');
-        const bool inlineValue = arg.rfind("--", 0) == 0 && eq != std::string::npos;
-        const std::string name = inlineValue ? arg.substr(0, eq) : arg;
+    const auto takesValue = [](const std::string& name) -> std::optional<bool> {
         const OptName* o = findOption(name);
-        if (!o) {
-            if (arg.empty() || arg.front() != '-')
-                return "unexpected argument \"" + arg + "\"";
-            return "unknown option \"" + name + "\"";
-        }
-        std::string value;
-        if (o->takesValue) {
-            if (inlineValue) {
-                value = arg.substr(eq + 1);
-            } else {
-                // "--image --max" is a forgotten value rather than a file named "--max".
-                if (i + 1 >= args.size() || findOption(args[i + 1].substr(0, args[i + 1].find('='))))
-                    return name + " wants a value";
-                value = args[++i];
-            }
-        } else if (inlineValue) {
-            return name + " takes no value";
-        }
-        if (auto error = apply(out, *o, value, patternGiven))
-            return *error;
+        return o ? std::optional<bool>(o->takesValue) : std::nullopt;
+    };
+    const auto take = [&](const std::string& name, const std::string& value) {
+        const OptName* o = findOption(name);
+        auto error = apply(out, *o, value, patternGiven);
         const bool shapesFrames =
             std::find(std::begin(kFrameOptions), std::end(kFrameOptions), o->opt) != std::end(kFrameOptions);
         if (!frameOptionGiven && shapesFrames)
             frameOptionGiven = o;
-    }
+        return error;
+    };
+    if (auto error = options::walkOptions(args, takesValue, take))
+        return *error;
 
     if (!out.replay.empty() && frameOptionGiven)
         return std::string(frameOptionGiven->name) + " does not go with --replay: a recording is sent as it is";
