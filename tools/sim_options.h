@@ -33,6 +33,7 @@ struct SimOptions {
     int link = 0;        // 1..15 links the terminal as comN; 0 none
     std::string device;  // empty: a new pseudo-terminal
     bool help = false;
+    bool version = false;
 
     bool operator==(const SimOptions& other) const;
 };
