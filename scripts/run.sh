@@ -28,12 +28,13 @@ ports=$dir/tools/varnock-ports
 sim_pid=
 adapters=$("$ports" --adapters)
 if [ -n "$adapters" ]; then
-  echo "Adapter attached, no simulator started: choose $(awk '{ printf "%s%s (%s)", NR > 1 ? ", " : "", $1, $2 }' <<<"$adapters") in the viewer."
+  listed=$(awk '{ printf "%s%s (%s)", (NR > 1 ? ", " : ""), $1, $2 }' <<<"$adapters")
+  echo "USB or ACM adapter attached, no simulator started: $listed. Choose your device's COM number and rate in the viewer."
 else
   # An adapter the viewer cannot open is not listed; say why.
   for device in /dev/ttyUSB* /dev/ttyACM*; do
     if [ -e "$device" ]; then
-      echo "$device is there but cannot be opened: join the dialout group (see README, Troubleshooting)." >&2
+      echo "$device is there but cannot be opened (no permission, or another program holds it): see README, Troubleshooting." >&2
     fi
   done
   # Every name linked already: the viewer has ports of the user's own.
