@@ -11,6 +11,7 @@ packages=(
   xvfb xauth x11-utils
   clang libclang-rt-14-dev
   dpkg-dev desktop-file-utils appstream man-db groff-base
+  time
 )
 
 missing=()
