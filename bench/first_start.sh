@@ -41,7 +41,7 @@ xvfb-run -a -s '-screen 0 1280x1024x24' bash -c '
   echo "run.sh ended without a window:"; tail -20 run.log; exit 1
 ' _ "$start"
 status=$?
-[ -s cpu.txt ] && awk '{ printf "CPU time of run.sh: user %s s, system %s s\n", $1, $2 }' cpu.txt
+[ -s cpu.txt ] && tail -1 cpu.txt | awk '{ printf "CPU time of run.sh: user %s s, system %s s\n", $1, $2 }'
 echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"
 grep -E "simulator|adapter" run.log
 exit $status
