@@ -1,5 +1,5 @@
-// Writes the image files that the Windows build and the .desktop entry use
-// from the functions that draw them: varnock_resgen DIR
+// Writes the image files that the Windows build uses (and the theme icons are
+// taken from) from the functions that draw them: varnock_resgen DIR
 // (DIR is normally resources/; a test checks the committed copies still match).
 #include "app_icon.h"
 #include "lamp_bitmaps.h"
@@ -29,10 +29,9 @@ int main(int argc, char** argv)
         return 2;
     }
     const QDir dir(QString::fromLocal8Bit(argv[1]));
-    bool ok = writeFile(dir.filePath("led_off.bmp"), resources::lampBitmapFile(IDB_LED_OFF))
+    const bool ok = writeFile(dir.filePath("led_off.bmp"), resources::lampBitmapFile(IDB_LED_OFF))
         && writeFile(dir.filePath("led_on.bmp"), resources::lampBitmapFile(IDB_LED_ON))
         && writeFile(dir.filePath("varnock.ico"), resources::appIconFile());
-    ok = ok && resources::appIconImages().at(3).save(dir.filePath("varnock.png"), "PNG");
     if (!ok) {
         err << "varnock_resgen: cannot write into " << dir.path() << "\n";
         return 1;

@@ -1,12 +1,11 @@
 #!/usr/bin/env bash
-# Builds Varnock and starts the viewer. When no serial device would be listed,
-# it also starts the simulator as COM1, so there are live frames to look at
-# (choose COM1 and 115200, confirm, open, show); the simulator stops with the
-# viewer.
+# Builds what it runs (the viewer, the simulator and varnock-ports, nothing
+# else) and starts the viewer. Unless a USB or ACM adapter is attached, it also
+# starts the simulator as the first free COM number, so there are live frames
+# to look at; the simulator stops with the viewer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
-bash scripts/build.sh build
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   cat >&2 <<'MSG'
@@ -17,16 +16,39 @@ MSG
   exit 1
 fi
 
+# A folder of its own, without tests and benchmarks, built as a unity build
+# (each library's sources compiled together): about half the compile time of
+# the test command's build/ for these three programs.
+dir=build-run
+cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF -DVARNOCK_BENCH=OFF \
+  -DCMAKE_UNITY_BUILD=ON >/dev/null
+cmake --build "$dir" -j "$(nproc)" --target varnock varnock-sim varnock-ports
+ports=$dir/tools/varnock-ports
+
 sim_pid=
-if [ -z "$(build/tools/varnock-ports)" ]; then
-  echo "No serial device found: starting the simulator as COM1 (moving pattern, 115200 baud)."
-  build/tools/varnock-sim --link com1 --pattern moving >/dev/null &
+adapters=$("$ports" --adapters)
+if [ -n "$adapters" ]; then
+  listed=$(awk '{ printf "%s%s (%s)", (NR > 1 ? ", " : ""), $1, $2 }' <<<"$adapters")
+  echo "USB or ACM adapter attached, no simulator started: $listed. Choose your device's COM number and rate in the viewer."
+else
+  # An adapter the viewer cannot open is not listed; say why.
+  for device in /dev/ttyUSB* /dev/ttyACM*; do
+    if [ -e "$device" ]; then
+      echo "$device is there but cannot be opened (no permission, or another program holds it): see README, Troubleshooting." >&2
+    fi
+  done
+  # Every name linked already: the viewer has ports of the user's own.
+  link=$("$ports" --free-link) || exec "$dir/app/varnock"
+  "$dir/tools/varnock-sim" --link "$link" --pattern moving >/dev/null &
   sim_pid=$!
   trap 'kill "$sim_pid" 2>/dev/null; wait "$sim_pid" 2>/dev/null || true' EXIT
   # The viewer lists ports once, at start: wait for the link.
+  port=${link^^}
   for _ in $(seq 50); do
-    [ -n "$(build/tools/varnock-ports)" ] && break
+    "$ports" | grep -q "^$port " && break
+    kill -0 "$sim_pid" 2>/dev/null || { echo "The simulator did not start." >&2; exit 1; }
     sleep 0.1
   done
+  echo "No USB or ACM adapter attached: the simulator sends a moving picture as $port. Choose $port and 115200, press 确认设置, 打开串口, then 显示串口数据图像."
 fi
-build/app/varnock
+"$dir/app/varnock"

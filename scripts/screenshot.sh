@@ -3,8 +3,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
-bash scripts/build.sh build
-cmake --build build --target varnock-screenshot
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build -j "$(nproc)" --target varnock-sim varnock-screenshot
 
 home=$(mktemp -d)
 trap 'rm -rf "$home"' EXIT
@@ -16,6 +16,6 @@ xvfb-run -a -s '-screen 0 1280x1024x24' bash -c '
   build/tools/varnock-sim --link com1 --pattern moving --gap 1000 >/dev/null & sim=$!
   trap "kill $sim 2>/dev/null" EXIT
   for _ in $(seq 50); do [ -e "$XDG_CONFIG_HOME/varnock/ports/com1" ] && break; sleep 0.1; done
-  build/docs/varnock-screenshot docs/screenshot.png
+  build/tools/varnock-screenshot docs/screenshot.png
 '
 echo "wrote docs/screenshot.png"

@@ -7,6 +7,7 @@
 #include "capture_run.h"
 #include "port_map.h"
 #include "sim_signals.h"
+#include "version.h"
 
 #include <QCoreApplication>
 
@@ -52,7 +53,8 @@ int main(int argc, char** argv)
         return 0;
     }
     if (options.version) {
-        std::cout << "varnock-capture " VARNOCK_VERSION "\n" << std::flush;
+        std::cout << "varnock-capture (" << resources::kProductName << ") " << resources::kProductVersion << '\n'
+                  << std::flush;
         return 0;
     }
 

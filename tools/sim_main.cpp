@@ -8,6 +8,7 @@
 #include "sim_replay.h"
 #include "sim_run.h"
 #include "sim_signals.h"
+#include "version.h"
 
 #include <QCoreApplication>
 
@@ -45,6 +46,11 @@ int main(int argc, char** argv)
     const SimOptions& options = std::get<SimOptions>(parsed);
     if (options.help) {
         std::cout << simUsage() << std::flush;
+        return 0;
+    }
+    if (options.version) {
+        std::cout << "varnock-sim (" << resources::kProductName << ") " << resources::kProductVersion << '\n'
+                  << std::flush;
         return 0;
     }
 

@@ -23,7 +23,8 @@ std::optional<Pattern> parsePattern(const std::string& text)
     return std::nullopt;
 }
 
-enum class Opt { Cols, Rows, Protocol, Flag, Pattern, Image, Frames, Gap, Baud, Max, Link, Device, Replay, Loop, Help };
+enum class Opt { Cols, Rows, Protocol, Flag, Pattern, Image, Frames, Gap, Baud, Max, Link, Device, Replay, Loop, Help,
+    Version };
 
 struct OptName {
     const char* name;
@@ -37,7 +38,7 @@ constexpr OptName kOptions[] = {
     {"--frames", Opt::Frames, true},   {"--gap", Opt::Gap, true},       {"--baud", Opt::Baud, true},
     {"--max", Opt::Max, false},        {"--link", Opt::Link, true},     {"--device", Opt::Device, true},
     {"--replay", Opt::Replay, true},   {"--loop", Opt::Loop, false},
-    {"--help", Opt::Help, false},      {"-h", Opt::Help, false},
+    {"--help", Opt::Help, false},      {"-h", Opt::Help, false},        {"--version", Opt::Version, false},
 };
 
 // The options that shape frames; a recording is sent as it is, without them.
@@ -141,6 +142,9 @@ std::optional<std::string> apply(SimOptions& out, const OptName& o, const std::s
     case Opt::Help:
         out.help = true;
         return std::nullopt;
+    case Opt::Version:
+        out.version = true;
+        return std::nullopt;
     }
     return std::nullopt;
 }
@@ -151,7 +155,7 @@ bool SimOptions::operator==(const SimOptions& o) const
 {
     const auto tie = [](const SimOptions& s) {
         return std::tie(s.cols, s.rows, s.protocol, s.flag, s.pattern, s.image, s.frames, s.gapMs, s.baud,
-                        s.max, s.link, s.device, s.replay, s.loop, s.help);
+                        s.max, s.link, s.device, s.replay, s.loop, s.help, s.version);
     };
     return tie(*this) == tie(o);
 }
@@ -250,8 +254,9 @@ How fast:
                     --device the device still runs at --baud
 
   -h, --help        this text
+  --version         the program's name and version
 Options take their value as "--cols 8" or "--cols=8"; a repeated option counts
-once, the last one given.
+once, the last one given. The manual tells more: man varnock-sim.
 
 It never blocks on a reader that has stopped: it waits for it. It ends on
 SIGINT, SIGTERM or SIGHUP, and after K frames (or the recording, unless it

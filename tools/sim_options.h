@@ -35,6 +35,7 @@ struct SimOptions {
     std::string replay;  // a recording to send as it is instead of frames; empty: frames
     bool loop = false;   // with replay: start again at its end
     bool help = false;
+    bool version = false;
 
     bool operator==(const SimOptions& other) const;
 };

@@ -1,6 +1,8 @@
-// The files committed under resources/ for the Windows build and the desktop
-// entry agree with the functions and the table they come from.
+// The files committed under resources/ for the Windows build, the desktop
+// entry and the theme icons agree with the functions and the table they come
+// from.
 #include "app_icon.h"
+#include "hicolor_icons.h"
 #include "lamp_bitmaps.h"
 #include "resource.h"
 #include "template102.h"
@@ -8,9 +10,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QImageReader>
 #include <QStringList>
+#include <QTemporaryDir>
+#include <QXmlStreamReader>
 
 namespace {
 
@@ -107,14 +112,57 @@ TEST(ResourceFiles, IconFileHoldsTheFourImages)
     }
 }
 
-TEST(ResourceFiles, DesktopIconIsTheLargeIcon)
+// The theme icons are the icon resource's images, the 256-colour one at each
+// size, written where the hicolor theme looks for them.
+TEST(ResourceFiles, ThemeIconsAreTheIconResourceImages)
 {
-    const QImage read(resourcePath("varnock.png"));
-    const QImage drawn = resources::appIconImages().at(3);
-    ASSERT_EQ(read.size(), drawn.size()) << kRegenerate;
-    for (int y = 0; y < read.height(); ++y)
-        for (int x = 0; x < read.width(); ++x)
-            ASSERT_EQ(read.pixel(x, y), drawn.pixel(x, y)) << x << "," << y << ": " << kRegenerate;
+    QString error;
+    const QMap<int, QImage> images = resources::hicolorImages(resourcePath("varnock.ico"), &error);
+    ASSERT_EQ(images.keys(), QList<int>({16, 32})) << error.toStdString();
+    const QList<QImage> drawn = resources::appIconImages();
+    const QImage expected[] = {drawn.at(1), drawn.at(3)};
+    ASSERT_GT(expected[0].colorCount(), 16);
+
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(resources::writeHicolorIcons(images, dir.path() + "/hicolor", "varnock", &error))
+        << error.toStdString();
+    for (const QImage& want : expected) {
+        const int side = want.width();
+        const QImage picked = images.value(side);
+        const QImage written(QStringLiteral("%1/hicolor/%2x%2/apps/varnock.png").arg(dir.path()).arg(side));
+        ASSERT_EQ(picked.size(), want.size()) << side;
+        ASSERT_EQ(written.size(), want.size()) << side;
+        for (int y = 0; y < side; ++y)
+            for (int x = 0; x < side; ++x) {
+                ASSERT_EQ(picked.pixel(x, y), want.pixel(x, y)) << side << " at " << x << "," << y;
+                ASSERT_EQ(written.pixel(x, y), want.pixel(x, y)) << side << " at " << x << "," << y;
+            }
+    }
+    // Nothing but the sizes the resource holds.
+    EXPECT_EQ(QDir(dir.path() + "/hicolor").entryList(QDir::Dirs | QDir::NoDotAndDotDot),
+              QStringList({"16x16", "32x32"}));
+}
+
+TEST(ResourceFiles, ThemeIconsRefuseWhatIsNoIcon)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QFile garbage(dir.filePath("garbage.ico"));
+    ASSERT_TRUE(garbage.open(QIODevice::WriteOnly));
+    garbage.write("not an icon at all");
+    garbage.close();
+    for (const QString& path : {dir.filePath("missing.ico"), dir.filePath("garbage.ico")}) {
+        QString error;
+        EXPECT_TRUE(resources::hicolorImages(path, &error).isEmpty()) << path.toStdString();
+        EXPECT_TRUE(error.contains(path)) << error.toStdString();
+    }
+
+    // A folder that cannot be made: a file stands where it would go.
+    QString error;
+    const QMap<int, QImage> one{{16, resources::appIconImages().at(1)}};
+    EXPECT_FALSE(resources::writeHicolorIcons(one, dir.filePath("garbage.ico"), "varnock", &error));
+    EXPECT_TRUE(error.contains("16x16/apps/varnock.png")) << error.toStdString();
 }
 
 TEST(ResourceFiles, DesktopEntryNamesProductAndVersion)
@@ -134,6 +182,36 @@ TEST(ResourceFiles, DesktopEntryNamesProductAndVersion)
     EXPECT_EQ(value("Exec"), resources::kDesktopFileName);
     EXPECT_EQ(value("Icon"), resources::kDesktopFileName);
     EXPECT_EQ(value("X-Varnock-Version"), resources::kProductVersion);
+}
+
+// The metainfo launches the desktop entry and names the version the program
+// and the package carry.
+TEST(ResourceFiles, MetainfoNamesDesktopEntryAndVersion)
+{
+    EXPECT_STREQ(VARNOCK_PROJECT_VERSION, resources::kProductVersion) << "project() in CMakeLists.txt";
+
+    QXmlStreamReader xml(readResource("io.github.varnock.Varnock.metainfo.xml"));
+    QString id, launchable;
+    QStringList releases, binaries;
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        const auto name = xml.name();
+        if (name == QLatin1String("id"))
+            id = xml.readElementText();
+        else if (name == QLatin1String("launchable"))
+            launchable = xml.readElementText();
+        else if (name == QLatin1String("binary"))
+            binaries.append(xml.readElementText());
+        else if (name == QLatin1String("release"))
+            releases.append(xml.attributes().value("version").toString());
+    }
+    ASSERT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+    EXPECT_EQ(id, "io.github.varnock.Varnock");
+    EXPECT_EQ(launchable, QString(resources::kDesktopFileName) + ".desktop");
+    ASSERT_FALSE(releases.isEmpty());
+    EXPECT_EQ(releases.first(), resources::kProductVersion) << "the newest release comes first";
+    EXPECT_EQ(binaries, QStringList({"varnock", "varnock-sim", "varnock-ports"}));
 }
 
 // The Windows dialog lists the same controls, in the same order, with the

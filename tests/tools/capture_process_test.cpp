@@ -576,7 +576,7 @@ TEST(CaptureProcess, RefusesBadOptionsAndFailuresWithOneLine)
     EXPECT_TRUE(help->errors().isEmpty());
     std::unique_ptr<Child> version(startCapture({"--version"}));
     EXPECT_EQ(version->finish(), 0);
-    EXPECT_EQ(version->output(), QStringLiteral("varnock-capture " VARNOCK_VERSION "\n"));
+    EXPECT_EQ(version->output(), QStringLiteral("varnock-capture (Varnock) " VARNOCK_VERSION "\n"));
 }
 
 }  // namespace

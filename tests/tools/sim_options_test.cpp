@@ -81,6 +81,8 @@ TEST(SimOptions, EachOptionSetsItsField)
         {{"-h"}, [](SimOptions& o) { o.help = true; }},
         // Help wins over what would be refused.
         {{"--cols", "0", "--bogus", "--help"}, [](SimOptions& o) { o.help = true; }},
+        {{"--version"}, [](SimOptions& o) { o.version = true; }},
+        {{"--cols", "8", "--version"}, [](SimOptions& o) { o.cols = 8; o.version = true; }},
         {{"--cols", "8", "--rows", "4", "--protocol", "custom", "--frames", "2", "--max"},
          [](SimOptions& o) {
              o.cols = 8;
@@ -110,6 +112,9 @@ TEST(SimOptions, BadOptionsAreRefusedWithAMessage)
 {
     const BadCase cases[] = {
         {{"--bogus"}, "unknown option \"--bogus\""},
+        // --version does not hide a mistake.
+        {{"--version", "--cols", "0"}, "--cols wants a whole number"},
+        {{"--version=1"}, "--version takes no value"},
         {{"-x"}, "unknown option \"-x\""},
         {{"--bogus=1"}, "unknown option \"--bogus\""},
         {{"frames"}, "unexpected argument \"frames\""},
@@ -193,7 +198,7 @@ TEST(SimOptions, UsageNamesEveryOption)
     for (const char* name : {"--link comN", "--device PATH", "--cols M", "--rows N", "--protocol P", "--flag V",
                              "--pattern P", "--image FILE", "--frames K", "--gap MS", "--baud B", "--max",
                              "--replay FILE", "--loop",
-                             "--help", "$XDG_CONFIG_HOME/varnock/ports"}) {
+                             "--help", "--version", "$XDG_CONFIG_HOME/varnock/ports"}) {
         EXPECT_NE(usage.find(name), std::string::npos) << name;
     }
 }

@@ -386,6 +386,11 @@ TEST(SimProcess, RefusesBadOptionsAndFailuresWithAMessage)
     EXPECT_EQ(help.finish(), 0);
     EXPECT_TRUE(help.output().startsWith(QStringLiteral("Usage: varnock-sim")));
     EXPECT_TRUE(help.errors().isEmpty());
+
+    Sim version({"--version"});
+    EXPECT_EQ(version.finish(), 0);
+    EXPECT_EQ(version.output(), QStringLiteral("varnock-sim (Varnock) 1.0.0.1\n"));
+    EXPECT_TRUE(version.errors().isEmpty());
 }
 
 }  // namespace

@@ -1,0 +1,23 @@
+#pragma once
+// The viewer's command line, read before QApplication exists: --help and
+// --version answer without a display, and a mistyped option is refused
+// instead of being ignored.
+#include <string>
+#include <vector>
+
+namespace varnock {
+
+enum class ViewerAction { Run, Help, Version, Usage };
+
+struct ViewerCommand {
+    ViewerAction action = ViewerAction::Run;
+    std::string error;  // for Usage: what is wrong, without the program name
+};
+
+// args excludes the program name. Qt's own options, the ones QApplication
+// takes off the command line (-platform NAME, -display NAME, -style NAME,
+// -style=NAME, ...; also with two dashes), are accepted and left to Qt.
+// --help (-h) wins over everything else; then a mistake; then --version.
+ViewerCommand parseViewerArgs(const std::vector<std::string>& args);
+
+}  // namespace varnock

@@ -1,0 +1,32 @@
+# The Debian package: cpack -G DEB in a build folder makes varnock_<version>_<arch>.deb
+# from what `cmake --install` installs, under /usr.
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME varnock)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_VENDOR "Varnock developers")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "viewer for raw grey image frames received over a serial port")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+
+set(VARNOCK_MAINTAINER "Varnock developers <varnock@example.org>"
+  CACHE STRING "Maintainer field of the Debian package")
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${VARNOCK_MAINTAINER}")
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION electronics)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+# Libraries from the binaries; the font is what shows the window's Chinese texts.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-wqy-microhei")
+# The first line is the summary a package index shows; the rest is the long description.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION_SUMMARY}
+Varnock shows what a camera sensor sees when its microcontroller sends raw
+grey frames over a serial port: every byte is one pixel, 0 black to 255
+white, M x N bytes a frame, each row optionally led by a line-start flag
+byte. Pick a port and a baud rate, describe the frame, open the port and
+watch the picture; save it as a BMP file and open saved pictures again.
+.
+The package also holds varnock-sim, which plays the device over a
+pseudo-terminal or a real serial line, and varnock-ports, which lists the
+serial ports the viewer sees.")
+
+include(CPack)

@@ -1,0 +1,18 @@
+#pragma once
+// What the start script asks varnock-ports beyond the plain list.
+#include <QString>
+
+namespace varnock::ports {
+
+// A USB or ACM adapter (/dev/ttyUSB*, /dev/ttyACM*): what a camera board
+// shows up as, unlike a board's own UART (/dev/ttyS*).
+bool isAdapterDevice(const QString& devicePath);
+
+// The first N in 1..15 whose name comN in `folder` a new link may take: the
+// name is unused, or a link to a pseudo-terminal that no longer exists (left
+// by a simulator that was killed). A link to a device that is unplugged is
+// the user's own name and stays taken, and so does a file that is no link.
+// 0 when every name is taken.
+int firstFreeLink(const QString& folder);
+
+}  // namespace varnock::ports
