@@ -23,7 +23,7 @@ PortMap::DeviceLister& processLister()
 std::tuple<int, QString, qulonglong, QString> orderKey(const QString& path)
 {
     const QString name = QFileInfo(path).fileName();
-    const int group = name.startsWith(QLatin1String("ttyUSB")) || name.startsWith(QLatin1String("ttyACM")) ? 0 : 1;
+    const int group = PortMap::isAdapter(path) ? 0 : 1;
     qsizetype digits = name.size();
     while (digits > 0 && name.at(digits - 1).isDigit() && name.at(digits - 1).unicode() < 128)
         --digits;
@@ -101,6 +101,12 @@ QStringList PortMap::qtSystemDevices()
     for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts())
         devices.append(info.systemLocation());
     return devices;
+}
+
+bool PortMap::isAdapter(const QString& devicePath)
+{
+    const QString name = QFileInfo(devicePath).fileName();
+    return name.startsWith(QLatin1String("ttyUSB")) || name.startsWith(QLatin1String("ttyACM"));
 }
 
 QStringList PortMap::ordered(QStringList devices)

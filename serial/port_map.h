@@ -41,6 +41,10 @@ public:
     // Qt's enumeration of the system's serial devices, as device paths.
     static QStringList qtSystemDevices();
 
+    // A USB or ACM adapter (/dev/ttyUSB*, /dev/ttyACM*): what a camera board
+    // shows up as, unlike a board's own UART (/dev/ttyS*).
+    static bool isAdapter(const QString& devicePath);
+
     // USB and ACM adapters first, then the rest; each group by name with
     // trailing numbers compared as numbers (ttyS2 before ttyS10).
     static QStringList ordered(QStringList devices);

@@ -7,12 +7,6 @@
 
 namespace varnock::ports {
 
-bool isAdapterDevice(const QString& devicePath)
-{
-    const QString name = QFileInfo(devicePath).fileName();
-    return name.startsWith(QLatin1String("ttyUSB")) || name.startsWith(QLatin1String("ttyACM"));
-}
-
 int firstFreeLink(const QString& folder)
 {
     const QDir dir(folder);

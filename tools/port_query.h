@@ -4,10 +4,6 @@
 
 namespace varnock::ports {
 
-// A USB or ACM adapter (/dev/ttyUSB*, /dev/ttyACM*): what a camera board
-// shows up as, unlike a board's own UART (/dev/ttyS*).
-bool isAdapterDevice(const QString& devicePath);
-
 // The first N in 1..15 whose name comN in `folder` a new link may take: the
 // name is unused, or a link to a pseudo-terminal that no longer exists (left
 // by a simulator that was killed). A link to a device that is unplugged is

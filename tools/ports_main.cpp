@@ -48,7 +48,7 @@ int main(int argc, char** argv)
     }
     const serial::PortMap portMap;
     for (auto it = portMap.ports().cbegin(); it != portMap.ports().cend(); ++it) {
-        if (mode == PortsMode::Adapters && !isAdapterDevice(it.value()))
+        if (mode == PortsMode::Adapters && !serial::PortMap::isAdapter(it.value()))
             continue;
         if (serial::probeDevice(it.value()))
             out << "COM" << it.key() << ' ' << it.value() << '\n';

@@ -1,5 +1,6 @@
 // varnock-ports: its command line, which devices count as adapters, and
 // which link name a new simulator may take (real links in a scratch folder).
+#include "port_map.h"
 #include "port_query.h"
 #include "ports_options.h"
 
@@ -74,7 +75,7 @@ TEST(PortQuery, AdaptersAreUsbAndAcmDevices)
         {"", false},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(isAdapterDevice(QString::fromUtf8(c.path)), c.adapter) << c.path;
+        EXPECT_EQ(serial::PortMap::isAdapter(QString::fromUtf8(c.path)), c.adapter) << c.path;
 }
 
 // The cases' lambdas fill the folder through these helpers.
