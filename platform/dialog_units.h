@@ -1,8 +1,8 @@
 #pragma once
 // Dialog units: a quarter of the template font's average character width
 // across and an eighth of its character height down. Positions and sizes are
-// mapped one by one, rounded half away from zero, as the original dialog
-// manager maps a control's x, y, width and height.
+// mapped one by one, rounded half away from zero, so that a layout made in
+// dialog units lands on the same pixels on every platform.
 #include <QFont>
 #include <QRect>
 #include <QSize>

@@ -1,6 +1,6 @@
 #pragma once
 // Sizes derived from the frame settings M (cols), N (rows) and the protocol.
-// All products wrap modulo 2^32 like the 32-bit originals they stand for, and
+// The settings are 32-bit and every product wraps modulo 2^32, and
 // every comparison with the received count is made on these unsigned values,
 // so a negative setting reads as a very large size.
 #include <cstdint>
