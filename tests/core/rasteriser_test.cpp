@@ -391,7 +391,7 @@ TEST(Rasteriser, PassReportsTheBytesItUsed)
     }
 }
 
-// The pass without request and shown mark draws what RasterisePass draws; its
+// The pass without request and shown mark draws what rasterisePass draws; its
 // report agrees with the literal steps; and a complete pass over exactly the
 // bytes it used is complete too, with the same picture, while one byte fewer
 // leaves it waiting. That is what lets a recorder cut frames from a stream.
