@@ -55,36 +55,13 @@ std::optional<std::string> apply(CaptureOptions& out, const OptName& o, const st
             return std::string("--device wants a device path");
         out.device = value;
         return std::nullopt;
-    case Opt::Baud: {
-        const auto n = options::parseNumber(value, kMinBaud, kMaxBaud);
-        if (!n)
-            return options::rangeError(name, kMinBaud, kMaxBaud, value);
-        out.baud = static_cast<uint32_t>(*n);
-        return std::nullopt;
-    }
+    case Opt::Baud:
+        return options::takeNumber(name, value, kMinBaud, kMaxBaud, out.baud);
     case Opt::Cols:
-    case Opt::Rows: {
-        const auto n = options::parseNumber(value, 1, kMaxSide);
-        if (!n)
-            return options::rangeError(name, 1, kMaxSide, value);
-        (o.opt == Opt::Cols ? out.cols : out.rows) = static_cast<int>(*n);
-        return std::nullopt;
-    }
+    case Opt::Rows:
     case Opt::Protocol:
-        if (value == "default")
-            out.protocol = Protocol::Default;
-        else if (value == "custom")
-            out.protocol = Protocol::Custom;
-        else
-            return "--protocol is default or custom, not \"" + value + "\"";
-        return std::nullopt;
-    case Opt::Flag: {
-        const auto n = options::parseNumber(value, 0, 255);
-        if (!n)
-            return options::rangeError(name, 0, 255, value);
-        out.flag = static_cast<uint8_t>(*n);
-        return std::nullopt;
-    }
+    case Opt::Flag:
+        return options::applyFrameOption(name, value, {out.cols, out.rows, out.protocol, out.flag});
     case Opt::Out:
         if (value.empty())
             return std::string("--out wants a folder");
@@ -107,20 +84,10 @@ std::optional<std::string> apply(CaptureOptions& out, const OptName& o, const st
             return std::string("--raw wants a file name");
         out.raw = value;
         return std::nullopt;
-    case Opt::Frames: {
-        const auto n = options::parseNumber(value, 0, UINT64_MAX);
-        if (!n)
-            return options::rangeError(name, 0, UINT64_MAX, value);
-        out.frames = *n;
-        return std::nullopt;
-    }
-    case Opt::Seconds: {
-        const auto n = options::parseNumber(value, 1, kMaxSeconds);
-        if (!n)
-            return options::rangeError(name, 1, kMaxSeconds, value);
-        out.seconds = static_cast<uint32_t>(*n);
-        return std::nullopt;
-    }
+    case Opt::Frames:
+        return options::takeNumber(name, value, 0, UINT64_MAX, out.frames);
+    case Opt::Seconds:
+        return options::takeNumber(name, value, 1, kMaxSeconds, out.seconds);
     case Opt::Help:
         out.help = true;
         return std::nullopt;
@@ -140,12 +107,6 @@ bool CaptureOptions::operator==(const CaptureOptions& o) const
                         c.frames, c.seconds, c.help, c.version);
     };
     return tie(*this) == tie(o);
-}
-
-uint64_t wireFrameSize(int cols, int rows, Protocol protocol)
-{
-    const uint64_t rowBytes = static_cast<uint64_t>(cols) + (protocol == Protocol::Custom ? 1 : 0);
-    return rowBytes * static_cast<uint64_t>(rows);
 }
 
 const char* formatExtension(Format format)

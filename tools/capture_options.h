@@ -1,6 +1,8 @@
 #pragma once
 // Command line of varnock-capture. Pure code (standard library only) so that
 // a fuzzer can drive the parser without a terminal or Qt.
+#include "option_words.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -9,12 +11,12 @@
 
 namespace varnock::capture {
 
-enum class Protocol { Default, Custom };
+using options::Protocol;
 enum class Format { Png, Bmp, Pgm };
 
 // Limits the parser enforces; the usage text quotes them.
-constexpr int kMaxSide = 65535;
-constexpr uint64_t kMaxFrameBytes = 64ull << 20;
+using options::kMaxFrameBytes;
+using options::kMaxSide;
 constexpr uint32_t kMinBaud = 50;
 constexpr uint32_t kMaxBaud = 4000000;
 constexpr int kMaxPort = 15;
@@ -46,8 +48,7 @@ struct CaptureOptions {
 // without the program name in front.
 std::variant<CaptureOptions, std::string> parseCaptureOptions(const std::vector<std::string>& args);
 
-// Bytes of one frame on the wire: M x N, or (M + 1) x N with the flags.
-uint64_t wireFrameSize(int cols, int rows, Protocol protocol);
+using options::wireFrameSize;
 
 // "png", "bmp" or "pgm": the file extension of the format.
 const char* formatExtension(Format format);

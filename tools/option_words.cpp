@@ -24,6 +24,28 @@ std::string rangeError(const std::string& option, uint64_t lo, uint64_t hi, cons
         + ", not \"" + value + "\"";
 }
 
+uint64_t wireFrameSize(int cols, int rows, Protocol protocol)
+{
+    const uint64_t rowBytes = static_cast<uint64_t>(cols) + (protocol == Protocol::Custom ? 1 : 0);
+    return rowBytes * static_cast<uint64_t>(rows);
+}
+
+std::optional<std::string> applyFrameOption(const std::string& name, const std::string& value, FrameFields frame)
+{
+    if (name == "--protocol") {
+        if (value == "default")
+            frame.protocol = Protocol::Default;
+        else if (value == "custom")
+            frame.protocol = Protocol::Custom;
+        else
+            return "--protocol is default or custom, not \"" + value + "\"";
+        return std::nullopt;
+    }
+    if (name == "--flag")
+        return takeNumber(name, value, 0, 255, frame.flag);
+    return takeNumber(name, value, 1, kMaxSide, name == "--cols" ? frame.cols : frame.rows);
+}
+
 std::optional<int> parseComName(const std::string& text, int max)
 {
     if (text.size() < 4)

@@ -15,6 +15,39 @@ std::optional<uint64_t> parseNumber(const std::string& text, uint64_t lo, uint64
 // "OPTION wants a whole number from LO to HI, not "VALUE"".
 std::string rangeError(const std::string& option, uint64_t lo, uint64_t hi, const std::string& value);
 
+// The frame both programs describe: M x N pixels, rows led by a flag byte in
+// the custom protocol. Limits the parsers enforce; the usage texts quote them.
+enum class Protocol { Default, Custom };
+constexpr int kMaxSide = 65535;
+constexpr uint64_t kMaxFrameBytes = 64ull << 20;
+
+// Bytes of one frame on the wire: M x N, or (M + 1) x N with the flags.
+uint64_t wireFrameSize(int cols, int rows, Protocol protocol);
+
+struct FrameFields {
+    int& cols;
+    int& rows;
+    Protocol& protocol;
+    uint8_t& flag;
+};
+
+// Applies --cols, --rows, --protocol or --flag (name is one of them);
+// returns the message for a refused value.
+std::optional<std::string> applyFrameOption(const std::string& name, const std::string& value, FrameFields frame);
+
+// Sets field to the whole number in value when it lies in [lo, hi]; otherwise
+// returns rangeError()'s message and leaves field as it was.
+template <typename T>
+std::optional<std::string> takeNumber(const std::string& name, const std::string& value, uint64_t lo, uint64_t hi,
+                                      T& field)
+{
+    const std::optional<uint64_t> n = parseNumber(value, lo, hi);
+    if (!n)
+        return rangeError(name, lo, hi, value);
+    field = static_cast<T>(*n);
+    return std::nullopt;
+}
+
 // COM1..COM<max> in any case; no leading zero.
 std::optional<int> parseComName(const std::string& text, int max);
 

@@ -89,7 +89,7 @@ std::vector<uint8_t> encodeFrame(const std::vector<uint8_t>& pixels, int cols, i
     std::vector<uint8_t> out;
     if (pixels.size() < m * n)
         return out;
-    out.reserve(encodedFrameSize(cols, rows, protocol));
+    out.reserve(wireFrameSize(cols, rows, protocol));
     for (std::size_t y = 0; y < n; ++y) {
         if (protocol == Protocol::Custom)
             out.push_back(flag);

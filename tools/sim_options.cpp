@@ -60,28 +60,10 @@ std::optional<std::string> apply(SimOptions& out, const OptName& o, const std::s
     const std::string name = o.name;
     switch (o.opt) {
     case Opt::Cols:
-    case Opt::Rows: {
-        const auto n = options::parseNumber(value, 1, kMaxSide);
-        if (!n)
-            return options::rangeError(name, 1, kMaxSide, value);
-        (o.opt == Opt::Cols ? out.cols : out.rows) = static_cast<int>(*n);
-        return std::nullopt;
-    }
+    case Opt::Rows:
     case Opt::Protocol:
-        if (value == "default")
-            out.protocol = Protocol::Default;
-        else if (value == "custom")
-            out.protocol = Protocol::Custom;
-        else
-            return "--protocol is default or custom, not \"" + value + "\"";
-        return std::nullopt;
-    case Opt::Flag: {
-        const auto n = options::parseNumber(value, 0, 255);
-        if (!n)
-            return options::rangeError(name, 0, 255, value);
-        out.flag = static_cast<uint8_t>(*n);
-        return std::nullopt;
-    }
+    case Opt::Flag:
+        return options::applyFrameOption(name, value, {out.cols, out.rows, out.protocol, out.flag});
     case Opt::Pattern: {
         const auto p = parsePattern(value);
         if (!p)
@@ -95,27 +77,12 @@ std::optional<std::string> apply(SimOptions& out, const OptName& o, const std::s
             return std::string("--image wants a file name");
         out.image = value;
         return std::nullopt;
-    case Opt::Frames: {
-        const auto n = options::parseNumber(value, 0, UINT64_MAX);
-        if (!n)
-            return options::rangeError(name, 0, UINT64_MAX, value);
-        out.frames = *n;
-        return std::nullopt;
-    }
-    case Opt::Gap: {
-        const auto n = options::parseNumber(value, 0, kMaxGapMs);
-        if (!n)
-            return options::rangeError(name, 0, kMaxGapMs, value);
-        out.gapMs = static_cast<uint32_t>(*n);
-        return std::nullopt;
-    }
-    case Opt::Baud: {
-        const auto n = options::parseNumber(value, kMinBaud, kMaxBaud);
-        if (!n)
-            return options::rangeError(name, kMinBaud, kMaxBaud, value);
-        out.baud = static_cast<uint32_t>(*n);
-        return std::nullopt;
-    }
+    case Opt::Frames:
+        return options::takeNumber(name, value, 0, UINT64_MAX, out.frames);
+    case Opt::Gap:
+        return options::takeNumber(name, value, 0, kMaxGapMs, out.gapMs);
+    case Opt::Baud:
+        return options::takeNumber(name, value, kMinBaud, kMaxBaud, out.baud);
     case Opt::Link: {
         const auto n = options::parseComName(value, kMaxLink);
         if (!n)
@@ -160,12 +127,6 @@ bool SimOptions::operator==(const SimOptions& o) const
     return tie(*this) == tie(o);
 }
 
-uint64_t encodedFrameSize(int cols, int rows, Protocol protocol)
-{
-    const uint64_t rowBytes = static_cast<uint64_t>(cols) + (protocol == Protocol::Custom ? 1 : 0);
-    return rowBytes * static_cast<uint64_t>(rows);
-}
-
 std::variant<SimOptions, std::string> parseSimOptions(const std::vector<std::string>& args)
 {
     // Help wins over everything else, so "--help" always gives the usage.
@@ -205,7 +166,7 @@ std::variant<SimOptions, std::string> parseSimOptions(const std::vector<std::str
         return std::string("--image and --pattern exclude each other");
     if (out.link != 0 && !out.device.empty())
         return std::string("--link names the simulator's own terminal; it does not go with --device");
-    if (encodedFrameSize(out.cols, out.rows, out.protocol) > kMaxFrameBytes)
+    if (wireFrameSize(out.cols, out.rows, out.protocol) > kMaxFrameBytes)
         return "a frame of " + std::to_string(out.cols) + " x " + std::to_string(out.rows)
             + " is larger than 64 MiB";
     return out;

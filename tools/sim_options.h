@@ -1,6 +1,8 @@
 #pragma once
 // Command line of varnock-sim. Pure code (standard library only) so that a
 // fuzzer can drive the parser without a terminal or Qt.
+#include "option_words.h"
+
 #include <cstdint>
 #include <string>
 #include <variant>
@@ -8,12 +10,12 @@
 
 namespace varnock::sim {
 
-enum class Protocol { Default, Custom };
+using options::Protocol;
 enum class Pattern { Gradient, Bars, Checker, Noise, Moving };
 
 // Limits the parser enforces; the usage text quotes them.
-constexpr int kMaxSide = 65535;
-constexpr uint64_t kMaxFrameBytes = 64ull << 20;
+using options::kMaxFrameBytes;
+using options::kMaxSide;
 constexpr uint32_t kMinBaud = 50;
 constexpr uint32_t kMaxBaud = 4000000;
 constexpr uint32_t kMaxGapMs = 3600000;
@@ -44,8 +46,7 @@ struct SimOptions {
 // without the program name in front.
 std::variant<SimOptions, std::string> parseSimOptions(const std::vector<std::string>& args);
 
-// Bytes of one frame on the wire.
-uint64_t encodedFrameSize(int cols, int rows, Protocol protocol);
+using options::wireFrameSize;
 
 std::string simUsage();
 

@@ -107,8 +107,8 @@ TEST(SimFrames, SourceGivesPatternOrPicture)
     FrameSource moving(o);
     EXPECT_EQ(moving.frame(0), (Bytes{0, 255, 0, 255}));
     EXPECT_EQ(moving.frame(1), (Bytes{255, 0, 255, 0}));
-    EXPECT_EQ(encodedFrameSize(160, 120, Protocol::Custom), 19320u);
-    EXPECT_EQ(encodedFrameSize(160, 120, Protocol::Default), 19200u);
+    EXPECT_EQ(wireFrameSize(160, 120, Protocol::Custom), 19320u);
+    EXPECT_EQ(wireFrameSize(160, 120, Protocol::Default), 19200u);
 }
 
 }  // namespace
