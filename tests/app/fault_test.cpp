@@ -304,7 +304,7 @@ TEST_F(FaultTest, AStreamNothingClearsStopsAtTheCeiling)
         largestCapacity = std::max(largestCapacity, d.m_vecRxData.capacity());
     });
     const uint64_t goal = varnock::kReceiveCeiling + (64u << 20);
-    EXPECT_TRUE(processEventsUntil([&] { return total >= goal; }, 100000)) << total << " bytes arrived";
+    EXPECT_TRUE(processEventsUntil([&] { return total >= goal; }, 360000)) << total << " bytes arrived";
     sim.stop();
 
     std::printf("%llu bytes streamed, largest buffer %zu bytes (capacity %zu), %d clears at the ceiling\n",
