@@ -1,6 +1,6 @@
-#include "Varnock.h"
+#include "app/Varnock.h"
 
-#include "VarnockDlg.h"
+#include "app/VarnockDlg.h"
 
 CVarnockApp theApp;
 

@@ -1,12 +1,12 @@
 // Construction, data exchange, routing and the one-time initialisation.
-#include "VarnockDlg.h"
+#include "app/VarnockDlg.h"
 
-#include "app_icon.h"
-#include "lamp_bitmaps.h"
-#include "picture_surface.h"
-#include "prompter.h"
-#include "resource.h"
-#include "template102.h"
+#include "resources/app_icon.h"
+#include "resources/lamp_bitmaps.h"
+#include "platform/picture_surface.h"
+#include "platform/prompter.h"
+#include "resources/resource.h"
+#include "resources/template102.h"
 
 #include <QComboBox>
 #include <QKeyEvent>

@@ -1,11 +1,11 @@
 #pragma once
 // The main dialog: owns every piece of state of a run and handles every
 // button, list, paint, timer tick and receive event on the GUI thread.
-#include "CMSComm.h"
-#include "data_exchange.h"
-#include "rasteriser.h"
-#include "redraw_skip.h"
-#include "template_dialog.h"
+#include "serial/CMSComm.h"
+#include "platform/data_exchange.h"
+#include "core/rasteriser.h"
+#include "core/redraw_skip.h"
+#include "platform/template_dialog.h"
 
 #include <QIcon>
 #include <QString>

@@ -1,11 +1,11 @@
 // Show, stop, clear and the paint that serves their requests.
-#include "VarnockDlg.h"
+#include "app/VarnockDlg.h"
 
-#include "frame_sizes.h"
-#include "picture_surface.h"
-#include "rasteriser.h"
-#include "receive_buffer.h"
-#include "rgb32_sink.h"
+#include "core/frame_sizes.h"
+#include "platform/picture_surface.h"
+#include "core/rasteriser.h"
+#include "core/receive_buffer.h"
+#include "core/rgb32_sink.h"
 
 #include <QLabel>
 #include <QPainter>

@@ -1,11 +1,11 @@
 // Saving the picture area as a BMP snapshot and showing a saved picture.
-#include "VarnockDlg.h"
+#include "app/VarnockDlg.h"
 
-#include "file_image.h"
-#include "picture_surface.h"
-#include "prompter.h"
-#include "snapshot_path.h"
-#include "snapshot_writer.h"
+#include "files/file_image.h"
+#include "platform/picture_surface.h"
+#include "platform/prompter.h"
+#include "files/snapshot_path.h"
+#include "files/snapshot_writer.h"
 
 #include <QApplication>
 #include <QDateTime>

@@ -1,11 +1,11 @@
 // Port discovery, opening and closing the port, and the receiver.
-#include "VarnockDlg.h"
+#include "app/VarnockDlg.h"
 
-#include "port_map.h"
-#include "port_probe.h"
-#include "receive_buffer.h"
-#include "receive_step.h"
-#include "resource.h"
+#include "serial/port_map.h"
+#include "serial/port_probe.h"
+#include "core/receive_buffer.h"
+#include "core/receive_step.h"
+#include "resources/resource.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,7 +1,7 @@
 // The protocol radios and the confirm button of the settings group.
-#include "VarnockDlg.h"
+#include "app/VarnockDlg.h"
 
-#include "resource.h"
+#include "resources/resource.h"
 
 #include <QLabel>
 

@@ -1,11 +1,11 @@
 // The 500 ms tick: progress on the status line, the rotating hint, the
 // automatic clear at twice a frame and the buffer's memory after a pause.
-#include "VarnockDlg.h"
+#include "app/VarnockDlg.h"
 
-#include "frame_sizes.h"
-#include "hint_rotation.h"
-#include "receive_buffer.h"
-#include "resource.h"
+#include "core/frame_sizes.h"
+#include "core/hint_rotation.h"
+#include "core/receive_buffer.h"
+#include "resources/resource.h"
 
 #include <QLabel>
 

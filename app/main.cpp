@@ -1,7 +1,7 @@
-#include "Varnock.h"
-#include "version.h"
-#include "viewer_args.h"
-#include "viewer_usage.h"
+#include "app/Varnock.h"
+#include "resources/version.h"
+#include "core/viewer_args.h"
+#include "app/viewer_usage.h"
 
 #include <QApplication>
 

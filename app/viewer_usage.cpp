@@ -1,6 +1,6 @@
-#include "viewer_usage.h"
+#include "app/viewer_usage.h"
 
-#include "version.h"
+#include "resources/version.h"
 
 namespace varnock {
 

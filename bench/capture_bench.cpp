@@ -2,8 +2,8 @@
 // second it takes from varnock-sim at full speed while it writes 640 x 480
 // frames as PGM and as PNG files; and the frames a second it keeps at line
 // rates with 160 x 120 frames.
-#include "sim_child.h"
-#include "stats.h"
+#include "tests/driver/sim_child.h"
+#include "bench/e2e/stats.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

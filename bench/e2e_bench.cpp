@@ -1,9 +1,9 @@
 // End-to-end figures of the viewer fed by varnock-sim: ingest rate, latency,
 // CPU cost at line rate and memory, each against a baseline of the same run.
-#include "figures.h"
-#include "port_map.h"
-#include "recording_prompter.h"
-#include "scratch_home.h"
+#include "bench/e2e/figures.h"
+#include "serial/port_map.h"
+#include "tests/driver/recording_prompter.h"
+#include "tests/driver/scratch_home.h"
 
 #include <QApplication>
 #include <QCommandLineParser>

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "frame_sizes.h"
-#include "rasteriser.h"
-#include "rgb32_sink.h"
+#include "core/frame_sizes.h"
+#include "core/rasteriser.h"
+#include "core/rgb32_sink.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // Soak run: the viewer against varnock-sim at full speed for a long time, with
 // random valid settings and clicks; ends non-zero on a crash, a hang, memory
 // past a bound or any error. The dialog runs in a child process (--worker).
-#include "scratch_home.h"
-#include "soak_supervisor.h"
-#include "soak_worker.h"
+#include "tests/driver/scratch_home.h"
+#include "bench/e2e/soak_supervisor.h"
+#include "bench/e2e/soak_worker.h"
 
 #include <QApplication>
 #include <QCommandLineParser>

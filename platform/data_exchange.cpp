@@ -1,7 +1,7 @@
-#include "data_exchange.h"
+#include "platform/data_exchange.h"
 
-#include "int32_text.h"
-#include "prompter.h"
+#include "platform/int32_text.h"
+#include "platform/prompter.h"
 
 #include <QApplication>
 #include <QLineEdit>

@@ -3,7 +3,7 @@
 // Loading writes members into controls; saving reads them back. A saving run
 // stops at the first edit that does not hold an integer: that member and the
 // later ones keep their values, and the run reports failure.
-#include "template_dialog.h"
+#include "platform/template_dialog.h"
 
 namespace platform {
 

@@ -1,6 +1,6 @@
-#include "dialog_font.h"
+#include "platform/dialog_font.h"
 
-#include "stand_in_size.h"
+#include "platform/stand_in_size.h"
 
 #include <QFontDatabase>
 #include <QStringList>

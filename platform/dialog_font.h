@@ -4,8 +4,8 @@
 // Without it the layout keeps the template font's own base units, scaled to
 // the screen's logical dpi, so the window has the size it was designed for;
 // the stand-in font is then sized to fit into that layout.
-#include "dialog_template.h"
-#include "dialog_units.h"
+#include "platform/dialog_template.h"
+#include "platform/dialog_units.h"
 
 #include <QFont>
 

@@ -1,4 +1,4 @@
-#include "picture_surface.h"
+#include "platform/picture_surface.h"
 
 #include <QPainter>
 #include <QResizeEvent>

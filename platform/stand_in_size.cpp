@@ -1,4 +1,4 @@
-#include "stand_in_size.h"
+#include "platform/stand_in_size.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
-#include "template_dialog.h"
+#include "platform/template_dialog.h"
 
-#include "picture_surface.h"
+#include "platform/picture_surface.h"
 
 #include <QButtonGroup>
 #include <QComboBox>

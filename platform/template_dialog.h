@@ -1,9 +1,9 @@
 #pragma once
 // A fixed-size window built from a dialog template: each control becomes a Qt
 // widget placed by dialog units, named by its symbol, reachable by its id.
-#include "dialog_font.h"
-#include "dialog_template.h"
-#include "dialog_units.h"
+#include "platform/dialog_font.h"
+#include "platform/dialog_template.h"
+#include "platform/dialog_units.h"
 
 #include <QDialog>
 #include <QHash>

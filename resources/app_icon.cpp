@@ -1,7 +1,7 @@
-#include "app_icon.h"
+#include "resources/app_icon.h"
 
-#include "dib_files.h"
-#include "palettes.h"
+#include "resources/dib_files.h"
+#include "resources/palettes.h"
 
 #include <QPixmap>
 

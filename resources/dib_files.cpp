@@ -1,4 +1,4 @@
-#include "dib_files.h"
+#include "resources/dib_files.h"
 
 #include <QtEndian>
 

@@ -1,8 +1,8 @@
 // Writes the hicolor theme icons from the icon resource at build time:
 // varnock_icons ICO DIR  (DIR/16x16/apps/varnock.png, ... one per size the
 // resource holds).
-#include "hicolor_icons.h"
-#include "version.h"
+#include "resources/hicolor_icons.h"
+#include "resources/version.h"
 
 #include <QCoreApplication>
 

@@ -1,9 +1,9 @@
 // Writes the image files that the Windows build uses (and the theme icons are
 // taken from) from the functions that draw them: varnock_resgen DIR
 // (DIR is normally resources/; a test checks the committed copies still match).
-#include "app_icon.h"
-#include "lamp_bitmaps.h"
-#include "resource.h"
+#include "resources/app_icon.h"
+#include "resources/lamp_bitmaps.h"
+#include "resources/resource.h"
 
 #include <QCoreApplication>
 #include <QDir>

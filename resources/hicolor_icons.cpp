@@ -1,4 +1,4 @@
-#include "hicolor_icons.h"
+#include "resources/hicolor_icons.h"
 
 #include <QDir>
 #include <QImageReader>

@@ -1,8 +1,8 @@
-#include "lamp_bitmaps.h"
+#include "resources/lamp_bitmaps.h"
 
-#include "dib_files.h"
-#include "palettes.h"
-#include "resource.h"
+#include "resources/dib_files.h"
+#include "resources/palettes.h"
+#include "resources/resource.h"
 
 #include <algorithm>
 

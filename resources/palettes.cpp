@@ -1,4 +1,4 @@
-#include "palettes.h"
+#include "resources/palettes.h"
 
 namespace resources {
 

@@ -1,6 +1,6 @@
-#include "template102.h"
+#include "resources/template102.h"
 
-#include "resource.h"
+#include "resources/resource.h"
 
 namespace resources {
 

@@ -1,6 +1,6 @@
 #pragma once
 // Dialog template 102, the main window, as data.
-#include "dialog_template.h"
+#include "platform/dialog_template.h"
 
 namespace resources {
 

@@ -1,6 +1,6 @@
-#include "CMSComm.h"
+#include "serial/CMSComm.h"
 
-#include "hang_up.h"
+#include "serial/hang_up.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // The serial control the dialog drives: a port number, an open flag, a
 // settings text, receive properties and one event, OnComm, raised on the GUI
 // thread. The device comes from the port map; the work is QSerialPort's.
-#include "comm_settings.h"
-#include "port_map.h"
+#include "serial/comm_settings.h"
+#include "serial/port_map.h"
 
 #include <QByteArray>
 #include <QObject>

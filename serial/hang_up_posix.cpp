@@ -1,4 +1,4 @@
-#include "hang_up.h"
+#include "serial/hang_up.h"
 
 #include <poll.h>
 

@@ -1,4 +1,4 @@
-#include "port_probe.h"
+#include "serial/port_probe.h"
 
 #include <QFile>
 #include <QFileInfo>

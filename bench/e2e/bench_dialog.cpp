@@ -1,7 +1,7 @@
-#include "bench_dialog.h"
+#include "bench/e2e/bench_dialog.h"
 
-#include "event_loop.h"
-#include "picture_surface.h"
+#include "tests/driver/event_loop.h"
+#include "platform/picture_surface.h"
 
 #include <QEvent>
 

@@ -3,7 +3,7 @@
 // every byte taken into the receive buffer (across clears), every paint that
 // ran the rasteriser, the moment such a paint reached the screen, and every
 // timer tick.
-#include "VarnockDlg.h"
+#include "app/VarnockDlg.h"
 
 #include <cstdint>
 #include <functional>

@@ -3,14 +3,14 @@
 // 192000 baud with the picture shown, against the same with the port closed.
 // Each is the median of several rounds: on a shared or virtual machine a
 // round now and then takes several times the CPU for no cause of its own.
-#include "figures.h"
+#include "bench/e2e/figures.h"
 
-#include "dialog_driver.h"
-#include "event_loop.h"
-#include "proc_status.h"
-#include "sim_child.h"
-#include "stats.h"
-#include "viewer_session.h"
+#include "tests/driver/dialog_driver.h"
+#include "tests/driver/event_loop.h"
+#include "bench/e2e/proc_status.h"
+#include "tests/driver/sim_child.h"
+#include "bench/e2e/stats.h"
+#include "bench/e2e/viewer_session.h"
 
 #include <cstdio>
 

@@ -1,15 +1,15 @@
 // Ingest: bytes a second the viewer takes into its receive buffer from the
 // simulator at full speed, against a plain reader of the same output.
-#include "figures.h"
+#include "bench/e2e/figures.h"
 
-#include "dialog_driver.h"
-#include "event_loop.h"
-#include "frame_sizes.h"
-#include "plain_reader.h"
-#include "proc_status.h"
-#include "sim_child.h"
-#include "stats.h"
-#include "viewer_session.h"
+#include "tests/driver/dialog_driver.h"
+#include "tests/driver/event_loop.h"
+#include "core/frame_sizes.h"
+#include "bench/e2e/plain_reader.h"
+#include "bench/e2e/proc_status.h"
+#include "tests/driver/sim_child.h"
+#include "bench/e2e/stats.h"
+#include "bench/e2e/viewer_session.h"
 
 #include <cstdio>
 

@@ -1,15 +1,15 @@
 // Latency: from the last byte of a frame written to the end of the window
 // update that shows it, against the moment a plain reader has the same bytes.
 // This process plays the device, so both ends read one clock.
-#include "figures.h"
+#include "bench/e2e/figures.h"
 
-#include "dialog_driver.h"
-#include "event_loop.h"
-#include "frame_sizes.h"
-#include "plain_reader.h"
-#include "pty.h"
-#include "stats.h"
-#include "viewer_session.h"
+#include "tests/driver/dialog_driver.h"
+#include "tests/driver/event_loop.h"
+#include "core/frame_sizes.h"
+#include "bench/e2e/plain_reader.h"
+#include "tests/driver/pty.h"
+#include "bench/e2e/stats.h"
+#include "bench/e2e/viewer_session.h"
 
 #include <cstdio>
 #include <future>

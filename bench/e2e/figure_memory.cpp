@@ -1,14 +1,14 @@
 // Memory: peak resident memory while the simulator streams 160 x 120 frames at
 // full speed (or at a line rate), against the resident memory of the same
 // dialog idle.
-#include "figures.h"
+#include "bench/e2e/figures.h"
 
-#include "dialog_driver.h"
-#include "event_loop.h"
-#include "frame_sizes.h"
-#include "proc_status.h"
-#include "sim_child.h"
-#include "viewer_session.h"
+#include "tests/driver/dialog_driver.h"
+#include "tests/driver/event_loop.h"
+#include "core/frame_sizes.h"
+#include "bench/e2e/proc_status.h"
+#include "tests/driver/sim_child.h"
+#include "bench/e2e/viewer_session.h"
 
 #include <QTimer>
 

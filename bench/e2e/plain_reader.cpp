@@ -1,6 +1,6 @@
-#include "plain_reader.h"
+#include "bench/e2e/plain_reader.h"
 
-#include "event_loop.h"
+#include "tests/driver/event_loop.h"
 
 
 #include <cerrno>

@@ -1,4 +1,4 @@
-#include "proc_status.h"
+#include "bench/e2e/proc_status.h"
 
 #include <QByteArray>
 #include <QFile>

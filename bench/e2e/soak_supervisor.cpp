@@ -1,9 +1,9 @@
-#include "soak_supervisor.h"
+#include "bench/e2e/soak_supervisor.h"
 
-#include "bench_dialog.h"
-#include "event_loop.h"
-#include "proc_status.h"
-#include "sim_child.h"
+#include "bench/e2e/bench_dialog.h"
+#include "tests/driver/event_loop.h"
+#include "bench/e2e/proc_status.h"
+#include "tests/driver/sim_child.h"
 
 #include <QCoreApplication>
 #include <QMap>

@@ -1,12 +1,12 @@
-#include "soak_worker.h"
+#include "bench/e2e/soak_worker.h"
 
-#include "dialog_driver.h"
-#include "event_loop.h"
-#include "frame_sizes.h"
-#include "port_map.h"
-#include "proc_status.h"
-#include "prompter.h"
-#include "viewer_session.h"
+#include "tests/driver/dialog_driver.h"
+#include "tests/driver/event_loop.h"
+#include "core/frame_sizes.h"
+#include "serial/port_map.h"
+#include "bench/e2e/proc_status.h"
+#include "platform/prompter.h"
+#include "bench/e2e/viewer_session.h"
 
 #include <QString>
 

@@ -1,8 +1,8 @@
-#include "viewer_session.h"
+#include "bench/e2e/viewer_session.h"
 
-#include "dialog_driver.h"
-#include "event_loop.h"
-#include "frame_sizes.h"
+#include "tests/driver/dialog_driver.h"
+#include "tests/driver/event_loop.h"
+#include "core/frame_sizes.h"
 
 #include <QApplication>
 

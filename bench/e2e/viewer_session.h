@@ -1,7 +1,7 @@
 #pragma once
 // Brings the real dialog to the state a run needs: shown, settings confirmed,
 // port open, the show button pressed once a row has come.
-#include "bench_dialog.h"
+#include "bench/e2e/bench_dialog.h"
 
 #include <QString>
 

@@ -1,8 +1,8 @@
-#include "dialog_harness.h"
+#include "tests/app/dialog_harness.h"
 
-#include "picture_surface.h"
-#include "pty.h"
-#include "resource.h"
+#include "platform/picture_surface.h"
+#include "tests/driver/pty.h"
+#include "resources/resource.h"
 
 #include <QApplication>
 #include <QPushButton>

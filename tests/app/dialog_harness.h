@@ -2,12 +2,12 @@
 // Drives the real main dialog on the offscreen platform the way a user would:
 // clicks, typing, list choices and paints, with a prompter that answers at
 // once. The steps are the driver's; here a step that fails fails the test.
-#include "VarnockDlg.h"
-#include "dialog_driver.h"
-#include "event_loop.h"
-#include "port_map.h"
-#include "qt_print.h"
-#include "recording_prompter.h"
+#include "app/VarnockDlg.h"
+#include "tests/driver/dialog_driver.h"
+#include "tests/driver/event_loop.h"
+#include "serial/port_map.h"
+#include "tests/support/qt_print.h"
+#include "tests/driver/recording_prompter.h"
 
 #include <QComboBox>
 #include <QLabel>

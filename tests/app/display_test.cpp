@@ -1,9 +1,9 @@
 // Show, stop, clear and the paint that serves them, driven through the
 // dialog's buttons with a device on COM1.
-#include "expected_picture.h"
-#include "scenario_fixture.h"
+#include "tests/app/expected_picture.h"
+#include "tests/app/scenario_fixture.h"
 
-#include "picture_surface.h"
+#include "platform/picture_surface.h"
 
 #include <QAbstractButton>
 #include <QPainter>

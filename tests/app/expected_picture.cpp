@@ -1,4 +1,4 @@
-#include "expected_picture.h"
+#include "tests/app/expected_picture.h"
 
 #include <QPainter>
 

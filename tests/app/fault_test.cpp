@@ -2,14 +2,14 @@
 // that goes away in the middle of a frame and comes back, a device another
 // process holds or the kernel refuses, and settings at their extremes while
 // data streams in.
-#include "expected_picture.h"
-#include "dialog_harness.h"
-#include "pty.h"
-#include "refusable_terminal.h"
-#include "sim_child.h"
+#include "tests/app/expected_picture.h"
+#include "tests/app/dialog_harness.h"
+#include "tests/driver/pty.h"
+#include "tests/app/refusable_terminal.h"
+#include "tests/driver/sim_child.h"
 
-#include "picture_surface.h"
-#include "receive_buffer.h"
+#include "platform/picture_surface.h"
+#include "core/receive_buffer.h"
 
 #include <QComboBox>
 #include <QDir>

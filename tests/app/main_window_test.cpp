@@ -1,11 +1,11 @@
 // The main window as it starts: template, texts, lists, geometry, data
 // exchange and the keys that end it.
-#include "dialog_harness.h"
+#include "tests/app/dialog_harness.h"
 
-#include "lamp_bitmaps.h"
-#include "pty.h"
-#include "resource.h"
-#include "template102.h"
+#include "resources/lamp_bitmaps.h"
+#include "tests/driver/pty.h"
+#include "resources/resource.h"
+#include "resources/template102.h"
 
 #include <QButtonGroup>
 #include <QElapsedTimer>

@@ -1,11 +1,11 @@
 // Opening and closing the serial port through the real dialog, with a
 // pseudo-terminal playing the device: what the user sees after each click,
 // what reaches the byte buffer, and what happens when the device goes away.
-#include "dialog_harness.h"
+#include "tests/app/dialog_harness.h"
 
-#include "lamp_bitmaps.h"
-#include "pty.h"
-#include "resource.h"
+#include "resources/lamp_bitmaps.h"
+#include "tests/driver/pty.h"
+#include "resources/resource.h"
 
 #include <QDir>
 #include <QFile>

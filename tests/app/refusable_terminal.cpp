@@ -1,4 +1,4 @@
-#include "refusable_terminal.h"
+#include "tests/app/refusable_terminal.h"
 
 #include <QFile>
 

@@ -1,6 +1,6 @@
-#include "scenario_fixture.h"
+#include "tests/app/scenario_fixture.h"
 
-#include "VarnockDlg.h"
+#include "app/VarnockDlg.h"
 
 #include <QApplication>
 #include <QEvent>

@@ -2,8 +2,8 @@
 // The main dialog with a device on COM1 and a clock the test drives: the
 // dialog's own 500 ms timer is held back, so status line, hint and automatic
 // clear change only on the ticks a test asks for.
-#include "dialog_harness.h"
-#include "pty.h"
+#include "tests/app/dialog_harness.h"
+#include "tests/driver/pty.h"
 
 #include <QObject>
 

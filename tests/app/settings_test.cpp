@@ -1,8 +1,8 @@
 // The settings group: the protocol radios and the confirm button.
-#include "expected_picture.h"
-#include "scenario_fixture.h"
+#include "tests/app/expected_picture.h"
+#include "tests/app/scenario_fixture.h"
 
-#include "resource.h"
+#include "resources/resource.h"
 
 #include <QRadioButton>
 

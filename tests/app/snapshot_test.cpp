@@ -1,11 +1,11 @@
 // Saving the picture area with "保存串口图像" and showing a saved picture with
 // "打开已存图像", through the real dialog: what lands in the pictures folder,
 // what the user is told, and what the paint draws.
-#include "expected_picture.h"
-#include "scenario_fixture.h"
+#include "tests/app/expected_picture.h"
+#include "tests/app/scenario_fixture.h"
 
-#include "bmp_layout.h"
-#include "picture_surface.h"
+#include "core/bmp_layout.h"
+#include "platform/picture_surface.h"
 
 #include <QAbstractButton>
 #include <QDateTime>

@@ -2,8 +2,8 @@
 // automatic clear. The dialog's own clock is held, so every tick of this
 // process is one the tests make, and the rotation's place is known from the
 // first tick on (its counters live for the whole process).
-#include "expected_picture.h"
-#include "scenario_fixture.h"
+#include "tests/app/expected_picture.h"
+#include "tests/app/scenario_fixture.h"
 
 #include <climits>
 

@@ -4,10 +4,10 @@
 // really uses, and logical pixels on a scaled screen with a picture whose
 // pixels stay device-independent. ctest runs this suite offscreen at scale
 // 1, 2 and 1.5, on a 144-dpi screen without scaling, and under Xvfb.
-#include "scenario_fixture.h"
+#include "tests/app/scenario_fixture.h"
 
-#include "picture_surface.h"
-#include "template102.h"
+#include "platform/picture_surface.h"
+#include "resources/template102.h"
 
 #include <QFontDatabase>
 #include <QSet>

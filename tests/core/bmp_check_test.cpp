@@ -1,5 +1,5 @@
-#include "bmp_check.h"
-#include "bmp_layout.h"
+#include "core/bmp_check.h"
+#include "core/bmp_layout.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "bmp_encode.h"
-#include "bmp_palette.h"
+#include "core/bmp_encode.h"
+#include "core/bmp_palette.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "bmp_grey.h"
-#include "bmp_check.h"
+#include "core/bmp_grey.h"
+#include "core/bmp_check.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "bmp_layout.h"
+#include "core/bmp_layout.h"
 
 #include <gtest/gtest.h>
 

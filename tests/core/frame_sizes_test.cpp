@@ -1,4 +1,4 @@
-#include "frame_sizes.h"
+#include "core/frame_sizes.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "pixel_sink.h"
+#include "core/pixel_sink.h"
 
 namespace varnock::test {
 

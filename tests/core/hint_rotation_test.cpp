@@ -1,4 +1,4 @@
-#include "hint_rotation.h"
+#include "core/hint_rotation.h"
 
 #include <gtest/gtest.h>
 

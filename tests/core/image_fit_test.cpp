@@ -1,4 +1,4 @@
-#include "image_fit.h"
+#include "core/image_fit.h"
 
 #include <gtest/gtest.h>
 

@@ -6,8 +6,8 @@
 #include <limits>
 #include <vector>
 
-#include "pixel_sink.h"
-#include "rasteriser.h"
+#include "core/pixel_sink.h"
+#include "core/rasteriser.h"
 
 namespace varnock::test {
 

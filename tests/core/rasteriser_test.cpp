@@ -1,5 +1,5 @@
-#include "rasteriser.h"
-#include "rgb32_sink.h"
+#include "core/rasteriser.h"
+#include "core/rgb32_sink.h"
 
 #include <gtest/gtest.h>
 
@@ -8,11 +8,11 @@
 #include <string>
 #include <tuple>
 
-#include "frame_sizes.h"
-#include "grid_sink.h"
-#include "literal_pass.h"
-#include "rgb32_image.h"
-#include "seeded_random.h"
+#include "core/frame_sizes.h"
+#include "tests/core/grid_sink.h"
+#include "tests/core/literal_pass.h"
+#include "tests/core/rgb32_image.h"
+#include "tests/core/seeded_random.h"
 
 namespace varnock {
 namespace {

@@ -1,4 +1,4 @@
-#include "receive_buffer.h"
+#include "core/receive_buffer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "receive_step.h"
+#include "core/receive_step.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "redraw_skip.h"
+#include "core/redraw_skip.h"
 
 #include <gtest/gtest.h>
 

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "grid_sink.h"
-#include "rgb32_sink.h"
+#include "tests/core/grid_sink.h"
+#include "core/rgb32_sink.h"
 
 namespace varnock::test {
 

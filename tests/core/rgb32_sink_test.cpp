@@ -1,13 +1,13 @@
-#include "rgb32_sink.h"
+#include "core/rgb32_sink.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <vector>
 
-#include "grid_sink.h"
-#include "rgb32_image.h"
-#include "seeded_random.h"
+#include "tests/core/grid_sink.h"
+#include "tests/core/rgb32_image.h"
+#include "tests/core/seeded_random.h"
 
 namespace varnock {
 namespace {

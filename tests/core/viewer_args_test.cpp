@@ -1,4 +1,4 @@
-#include "viewer_args.h"
+#include "core/viewer_args.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "child_process.h"
+#include "tests/driver/child_process.h"
 
 #include <QElapsedTimer>
 

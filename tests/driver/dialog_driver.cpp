@@ -1,6 +1,6 @@
-#include "dialog_driver.h"
+#include "tests/driver/dialog_driver.h"
 
-#include "VarnockDlg.h"
+#include "app/VarnockDlg.h"
 
 #include <QAbstractButton>
 #include <QComboBox>

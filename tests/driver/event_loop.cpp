@@ -1,4 +1,4 @@
-#include "event_loop.h"
+#include "tests/driver/event_loop.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

@@ -1,11 +1,11 @@
-#include "pty.h"
+#include "tests/driver/pty.h"
 
 #include <QDir>
 #include <QFile>
 #include <QSocketNotifier>
 
-#include "event_loop.h"
-#include "port_map.h"
+#include "tests/driver/event_loop.h"
+#include "serial/port_map.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,4 +1,4 @@
-#include "recording_prompter.h"
+#include "tests/driver/recording_prompter.h"
 
 RecordingPrompter::RecordingPrompter()
 {

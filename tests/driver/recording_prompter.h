@@ -1,7 +1,7 @@
 #pragma once
 // A prompter that answers at once and remembers what it was asked, so tests
 // can check every box's text and caption. Installed for its own lifetime.
-#include "prompter.h"
+#include "platform/prompter.h"
 
 #include <QList>
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "scratch_home.h"
+#include "tests/driver/scratch_home.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "sim_child.h"
+#include "tests/driver/sim_child.h"
 
 #include <QDeadlineTimer>
 

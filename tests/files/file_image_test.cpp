@@ -1,5 +1,5 @@
-#include "file_image.h"
-#include "snapshot_writer.h"
+#include "files/file_image.h"
+#include "files/snapshot_writer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "bmp_palette.h"
-#include "file_image.h"
-#include "snapshot_path.h"
-#include "snapshot_writer.h"
+#include "core/bmp_palette.h"
+#include "files/file_image.h"
+#include "files/snapshot_path.h"
+#include "files/snapshot_writer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The recorder's command line from arbitrary words: it answers with options
 // or a message, never crashes, and what it accepts can be run.
-#include "capture_options.h"
-#include "fuzz_words.h"
+#include "tools/capture/options.h"
+#include "tests/fuzz/fuzz_words.h"
 
 #include <cstdlib>
 #include <string>

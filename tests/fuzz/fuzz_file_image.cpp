@@ -1,6 +1,6 @@
 // Loading and fitting a saved picture from arbitrary file contents: no crash,
 // and what is drawn stays inside the picture area.
-#include "file_image.h"
+#include "files/file_image.h"
 
 #include <QFile>
 #include <QImage>

@@ -1,6 +1,6 @@
 // The integer edits' parser against a plain reference: an optional sign and
 // decimal digits with blanks around them, inside int32; nothing else.
-#include "int32_text.h"
+#include "platform/int32_text.h"
 
 #include <QString>
 

@@ -1,9 +1,9 @@
 // Receive events and rasteriser passes on arbitrary settings and streams.
 // Invariants: the count equals the buffer size; no pixel lands outside the
 // picture area; a pass's work stays within the bytes plus the visible pixels.
-#include "rasteriser.h"
-#include "receive_step.h"
-#include "rgb32_sink.h"
+#include "core/rasteriser.h"
+#include "core/receive_step.h"
+#include "core/rgb32_sink.h"
 
 #include <cstdint>
 #include <cstdlib>

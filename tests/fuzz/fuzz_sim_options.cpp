@@ -1,7 +1,7 @@
 // The simulator's command line from arbitrary words: it answers with options
 // or a message, never crashes, and what it accepts is usable.
-#include "sim_options.h"
-#include "fuzz_words.h"
+#include "tools/sim/options.h"
+#include "tests/fuzz/fuzz_words.h"
 
 #include <cstdlib>
 #include <string>

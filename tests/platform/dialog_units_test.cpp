@@ -1,7 +1,7 @@
 // Dialog units to pixels, and the size a stand-in font gets: both without a
 // window.
-#include "dialog_units.h"
-#include "stand_in_size.h"
+#include "platform/dialog_units.h"
+#include "platform/stand_in_size.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "int32_text.h"
+#include "platform/int32_text.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 // Icon 128: four images in two sizes and two colour depths.
-#include "app_icon.h"
-#include "palettes.h"
+#include "resources/app_icon.h"
+#include "resources/palettes.h"
 
 #include <gtest/gtest.h>
 

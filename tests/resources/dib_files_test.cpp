@@ -1,5 +1,5 @@
 // The .bmp and .ico writers, read back with Qt's own readers.
-#include "dib_files.h"
+#include "resources/dib_files.h"
 
 #include <gtest/gtest.h>
 

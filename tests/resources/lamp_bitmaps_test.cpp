@@ -1,6 +1,6 @@
 // The port-state lamps, pixel by pixel.
-#include "lamp_bitmaps.h"
-#include "resource.h"
+#include "resources/lamp_bitmaps.h"
+#include "resources/resource.h"
 
 #include <gtest/gtest.h>
 

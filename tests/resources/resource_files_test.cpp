@@ -1,12 +1,12 @@
 // The files committed under resources/ for the Windows build, the desktop
 // entry and the theme icons agree with the functions and the table they come
 // from.
-#include "app_icon.h"
-#include "hicolor_icons.h"
-#include "lamp_bitmaps.h"
-#include "resource.h"
-#include "template102.h"
-#include "version.h"
+#include "resources/app_icon.h"
+#include "resources/hicolor_icons.h"
+#include "resources/lamp_bitmaps.h"
+#include "resources/resource.h"
+#include "resources/template102.h"
+#include "resources/version.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Template 102: the table every other piece reaches controls through.
-#include "resource.h"
-#include "template102.h"
+#include "resources/resource.h"
+#include "resources/template102.h"
 
 #include <gtest/gtest.h>
 

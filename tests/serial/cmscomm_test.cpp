@@ -1,9 +1,9 @@
 // The serial control against real pseudo-terminals: the test plays the device
 // on the master side, CMSComm opens the slave through the port map.
-#include "CMSComm.h"
-#include "event_loop.h"
-#include "port_map.h"
-#include "pty.h"
+#include "serial/CMSComm.h"
+#include "tests/driver/event_loop.h"
+#include "serial/port_map.h"
+#include "tests/driver/pty.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The COMn map: links in the ports folder first, system devices fill the
 // numbers left free, in adapter-first natural order.
-#include "port_map.h"
-#include "port_probe.h"
-#include "pty.h"
+#include "serial/port_map.h"
+#include "serial/port_probe.h"
+#include "tests/driver/pty.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // main() for the Qt suites: every test process gets a fresh HOME and XDG
 // folders (so the ports folder and the pictures folder are its own) and a
 // QApplication on the offscreen platform unless another one was asked for.
-#include "scratch_home.h"
+#include "tests/driver/scratch_home.h"
 
 #include <gtest/gtest.h>
 

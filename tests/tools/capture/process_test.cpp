@@ -1,0 +1,583 @@
+// varnock-capture run as the real executable on pseudo-terminals, fed by the
+// real varnock-sim or by this test playing the device: the files it writes
+// are the frames the viewer's rules make of what was sent, whatever ends the
+// run.
+#include "tests/driver/child_process.h"
+#include "tests/driver/event_loop.h"
+#include "tests/tools/capture/oracle_cut.h"
+#include "tests/driver/pty.h"
+#include "tests/driver/sim_child.h"
+#include "tools/sim/frames.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QImageReader>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <functional>
+#include <thread>
+
+namespace varnock::capture {
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+using Frames = std::vector<Bytes>;
+
+// A child process of ours; killed if a test leaves it running.
+class Child : public ChildProcess {
+public:
+    Child(const QString& program, const QStringList& args, const std::function<void()>& inChild = {})
+        : ChildProcess(program, args, inChild)
+    {
+        EXPECT_TRUE(started()) << startError().toStdString();
+    }
+};
+
+Child* startSim(const QStringList& args, QString* path)
+{
+    auto* sim = new Child(SimChild::program(), args);
+    *path = sim->firstLine();
+    EXPECT_FALSE(path->isEmpty());
+    return sim;
+}
+
+Child* startCapture(const QStringList& args, const std::function<void()>& inChild = {})
+{
+    return new Child(QStringLiteral(VARNOCK_CAPTURE_PATH), args, inChild);
+}
+
+// What the simulator sends for these options: frames 0..count-1 on the wire.
+Bytes simStream(sim::Pattern pattern, int cols, int rows, sim::Protocol protocol, uint8_t flag, int count)
+{
+    Bytes all;
+    for (int i = 0; i < count; ++i) {
+        const Bytes frame = sim::encodeFrame(sim::patternPixels(pattern, cols, rows, static_cast<uint64_t>(i)), cols,
+                                             rows, protocol, flag);
+        all.insert(all.end(), frame.begin(), frame.end());
+    }
+    return all;
+}
+
+// The grey levels of a frame file, rows top first; empty when unreadable.
+Bytes readFrame(const QString& path)
+{
+    QImageReader reader(path);
+    const QImage image = reader.read().convertToFormat(QImage::Format_Grayscale8);
+    Bytes pixels;
+    for (int y = 0; y < image.height(); ++y)
+        pixels.insert(pixels.end(), image.constScanLine(y), image.constScanLine(y) + image.width());
+    return pixels;
+}
+
+QSize frameSize(const QString& path)
+{
+    return QImageReader(path).size();
+}
+
+QString frameName(int number, const char* extension)
+{
+    return QStringLiteral("frame-%1.%2").arg(number, 6, 10, QLatin1Char('0')).arg(QLatin1String(extension));
+}
+
+QStringList allEntries(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+}
+
+QStringList frameNames(int count, const char* extension)
+{
+    QStringList names;
+    for (int i = 1; i <= count; ++i)
+        names << frameName(i, extension);
+    return names;
+}
+
+Bytes fileBytes(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray data = file.readAll();
+    return Bytes(data.begin(), data.end());
+}
+
+void writeFile(const QString& path, const Bytes& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
+}
+
+bool waitUntil(const std::function<bool()>& done, int timeoutMs = 20000)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
+QStringList frameArgs(int cols, int rows, bool custom, int flag)
+{
+    return {"--cols", QString::number(cols), "--rows", QString::number(rows), "--protocol",
+            custom ? "custom" : "default", "--flag", QString::number(flag)};
+}
+
+// Each file is the expected frame, pixel for pixel, at exactly M x N.
+void expectFrames(const QString& folder, const char* extension, const Frames& expected, int cols, int rows)
+{
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        const QString path = folder + '/' + frameName(static_cast<int>(i + 1), extension);
+        SCOPED_TRACE(path.toStdString());
+        EXPECT_EQ(frameSize(path), QSize(cols, rows));
+        EXPECT_TRUE(readFrame(path) == expected[i]) << "frame " << i + 1 << " differs";
+    }
+}
+
+TEST(CaptureProcess, SimulatorPatternsAreCapturedAsTheViewerShowsThem)
+{
+    const struct {
+        const char* pattern;
+        sim::Pattern simPattern;
+        bool custom;
+        int flag;
+        int cols, rows;
+        const char* format;
+        bool pixelsAsSent;  // no pixel ever meets the flag test: the files are the pixels the simulator built
+    } cases[] = {
+        {"gradient", sim::Pattern::Gradient, false, 255, 160, 120, "png", true},
+        {"moving", sim::Pattern::Moving, false, 0, 32, 16, "pgm", true},
+        {"noise", sim::Pattern::Noise, false, 255, 33, 7, "bmp", true},
+        {"checker", sim::Pattern::Checker, false, 0, 24, 16, "bmp", true},
+        // The byte after a row's flag is drawn whatever it is: the 0 that
+        // starts each gradient row never acts as a flag.
+        {"gradient", sim::Pattern::Gradient, true, 0, 40, 12, "png", true},
+        // Pixels equal to the flag are taken as flags, as in the viewer.
+        {"gradient", sim::Pattern::Gradient, true, 255, 40, 12, "pgm", false},
+        {"noise", sim::Pattern::Noise, true, 0, 20, 10, "png", false},
+        {"noise", sim::Pattern::Noise, true, 255, 40, 30, "pgm", false},
+    };
+    constexpr int kSimFrames = 6;
+    for (const auto& c : cases) {
+        const QString name = QStringLiteral("%1 %2 flag %3 %4x%5 %6")
+                                 .arg(c.pattern, c.custom ? "custom" : "default")
+                                 .arg(c.flag)
+                                 .arg(c.cols)
+                                 .arg(c.rows)
+                                 .arg(c.format);
+        SCOPED_TRACE(name.toStdString());
+        const auto protocol = c.custom ? Protocol::Custom : Protocol::Default;
+        const Bytes stream = simStream(c.simPattern, c.cols, c.rows, c.custom ? sim::Protocol::Custom : sim::Protocol::Default,
+                                       static_cast<uint8_t>(c.flag), kSimFrames);
+        const test::OracleCut oracle = test::oracleCut(c.cols, c.rows, protocol, static_cast<uint8_t>(c.flag), stream);
+        const int count = std::min<int>(4, static_cast<int>(oracle.frames.size()));
+        ASSERT_GE(count, 2);
+        const Frames expected(oracle.frames.begin(), oracle.frames.begin() + count);
+        if (c.pixelsAsSent) {
+            for (int i = 0; i < count; ++i)
+                ASSERT_TRUE(expected[static_cast<std::size_t>(i)]
+                            == sim::patternPixels(c.simPattern, c.cols, c.rows, static_cast<uint64_t>(i)));
+        }
+
+        QTemporaryDir dir;
+        QString path;
+        std::unique_ptr<Child> sim(startSim(
+            QStringList{"--max", "--pattern", c.pattern, "--frames", QString::number(kSimFrames)}
+                + frameArgs(c.cols, c.rows, c.custom, c.flag),
+            &path));
+        std::unique_ptr<Child> capture(startCapture(QStringList{"--device", path, "--out", dir.path(), "--format",
+                                                                c.format, "--frames", QString::number(count)}
+                                                    + frameArgs(c.cols, c.rows, c.custom, c.flag)));
+        EXPECT_EQ(capture->finish(), 0) << capture->errors().toStdString();
+        EXPECT_EQ(allEntries(dir.path()), frameNames(count, c.format));
+        expectFrames(dir.path(), c.format, expected, c.cols, c.rows);
+        const QString summary = capture->errors();
+        EXPECT_TRUE(summary.startsWith(QStringLiteral("varnock-capture: %1 frames, ").arg(count)))
+            << summary.toStdString();
+        EXPECT_EQ(summary.count('\n'), 1) << summary.toStdString();
+        EXPECT_FALSE(summary.contains('\r'));
+    }
+}
+
+// Checker squares of 0 and 255 with the flag 255: every other pair of pixels
+// restarts the row, no pass ever ends, and the viewer would show one row
+// drawn over and over. Such bytes are dropped two frames at a time, as the
+// viewer's automatic clear drops them, and the summary says so.
+TEST(CaptureProcess, StreamThatNeverEndsAFrameIsDroppedAndReported)
+{
+    const QStringList frame = frameArgs(24, 16, true, 255);
+    const Bytes stream = simStream(sim::Pattern::Checker, 24, 16, sim::Protocol::Custom, 255, 4);
+    ASSERT_TRUE(test::oracleCut(24, 16, Protocol::Custom, 255, stream).frames.empty());
+    QString path;
+    std::unique_ptr<Child> sim(startSim(QStringList{"--baud", "921600", "--pattern", "checker"} + frame, &path));
+    QTemporaryDir dir;
+    std::unique_ptr<Child> capture(
+        startCapture(QStringList{"--device", path, "--out", dir.path(), "--seconds", "1"} + frame));
+    EXPECT_EQ(capture->finish(), 0) << capture->errors().toStdString();
+    EXPECT_TRUE(allEntries(dir.path()).isEmpty());
+    const QRegularExpression summary(QStringLiteral(
+        "^varnock-capture: 0 frames, \\d+ bytes in [0-9.]+ s \\(0.0 frames/s, \\d+ bytes/s\\), 0 rows resynchronised by "
+        "a flag, (\\d+) bytes dropped without a whole frame\n$"));
+    const auto match = summary.match(capture->errors());
+    ASSERT_TRUE(match.hasMatch()) << capture->errors().toStdString();
+    EXPECT_EQ(match.captured(1).toULongLong() % (2 * 25 * 16), 0u);
+}
+
+// M = 16, N = 6, custom protocol, flag 255, pixels 1..254: a recording of
+// four frames replayed from a byte in the middle of a row.
+TEST(CaptureProcess, StreamStartingMidRowResynchronisesAsTheViewerWould)
+{
+    constexpr int kCols = 16, kRows = 6;
+    Frames sent;
+    Bytes stream;
+    for (int f = 0; f < 4; ++f) {
+        Bytes pixels;
+        for (int i = 0; i < kCols * kRows; ++i)
+            pixels.push_back(static_cast<uint8_t>(1 + (i * 5 + f * 31) % 254));
+        sent.push_back(pixels);
+        const Bytes wire = sim::encodeFrame(pixels, kCols, kRows, sim::Protocol::Custom, 255);
+        stream.insert(stream.end(), wire.begin(), wire.end());
+    }
+    const struct {
+        const char* name;
+        int skip;        // bytes of the first row (after its flag) that were missed
+        bool restarts;   // the first flag comes at or before the middle of the row
+    } cases[] = {
+        {"past the middle: the first frame's top row is short, then in step", 3, false},
+        {"before the middle: the flag restarts the top row", 12, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Bytes tail(stream.begin() + 1 + c.skip, stream.end());
+        QTemporaryDir dir;
+        const QString recording = dir.filePath(QStringLiteral("mid-row.bin"));
+        writeFile(recording, tail);
+
+        // What the viewer shows of the buffer from that byte on, spelled out.
+        Frames expected;
+        Bytes first(kCols * kRows, 0);
+        if (c.restarts) {
+            // Row 0 gets the sender's row 1, and so on: the frames stay a row
+            // behind the sender's, each with the next frame's top row last.
+            Bytes all;
+            for (const auto& frame : sent)
+                all.insert(all.end(), frame.begin(), frame.end());
+            for (int f = 0; f < 3; ++f)
+                expected.emplace_back(all.begin() + kCols + f * kCols * kRows,
+                                      all.begin() + kCols + (f + 1) * kCols * kRows);
+        } else {
+            std::copy(sent[0].begin() + c.skip, sent[0].begin() + kCols, first.begin());
+            std::copy(sent[0].begin() + kCols, sent[0].end(), first.begin() + kCols);
+            expected = {first, sent[1], sent[2], sent[3]};
+        }
+        const test::OracleCut oracle = test::oracleCut(kCols, kRows, Protocol::Custom, 255, tail);
+        ASSERT_TRUE(Frames(oracle.frames.begin(), oracle.frames.begin() + static_cast<std::ptrdiff_t>(expected.size()))
+                    == expected);
+
+        QString path;
+        std::unique_ptr<Child> sim(startSim({"--replay", recording, "--max"}, &path));
+        const QString out = dir.filePath(QStringLiteral("frames"));
+        std::unique_ptr<Child> capture(startCapture(
+            QStringList{"--device", path, "--out", out, "--format", "pgm", "--frames", QString::number(expected.size())}
+            + frameArgs(kCols, kRows, true, 255)));
+        EXPECT_EQ(capture->finish(), 0) << capture->errors().toStdString();
+        EXPECT_EQ(allEntries(out), frameNames(static_cast<int>(expected.size()), "pgm"));
+        expectFrames(out, "pgm", expected, kCols, kRows);
+        EXPECT_TRUE(capture->errors().contains(QStringLiteral("1 row resynchronised by a flag")))
+            << capture->errors().toStdString();
+    }
+}
+
+TEST(CaptureProcess, RawRecordingReplayedGivesTheSameFiles)
+{
+    QTemporaryDir dir;
+    const QString raw = dir.filePath(QStringLiteral("rec.bin"));
+    const QStringList frame = frameArgs(48, 20, true, 0);
+    QString path;
+    std::unique_ptr<Child> sim(startSim(QStringList{"--max", "--pattern", "noise", "--frames", "5"} + frame, &path));
+    std::unique_ptr<Child> first(startCapture(QStringList{"--device", path, "--out", dir.filePath("first"), "--raw",
+                                                          raw, "--frames", "3"}
+                                              + frame));
+    ASSERT_EQ(first->finish(), 0) << first->errors().toStdString();
+    sim.reset();
+
+    // The recording is the stream as it came: a prefix of what was sent, at
+    // least the three frames' worth.
+    const Bytes recorded = fileBytes(raw);
+    const Bytes sent = simStream(sim::Pattern::Noise, 48, 20, sim::Protocol::Custom, 0, 5);
+    const auto oracle = test::oracleCut(48, 20, Protocol::Custom, 0, sent);
+    ASSERT_GE(oracle.ends.size(), 3u);
+    ASSERT_GE(recorded.size(), oracle.ends[2]);
+    ASSERT_LE(recorded.size(), sent.size());
+    EXPECT_TRUE(Bytes(sent.begin(), sent.begin() + static_cast<std::ptrdiff_t>(recorded.size())) == recorded);
+
+    std::unique_ptr<Child> replay(startSim({"--replay", raw, "--max"}, &path));
+    std::unique_ptr<Child> second(
+        startCapture(QStringList{"--device", path, "--out", dir.filePath("second"), "--frames", "3"} + frame));
+    ASSERT_EQ(second->finish(), 0) << second->errors().toStdString();
+    const QStringList names = frameNames(3, "png");
+    EXPECT_EQ(allEntries(dir.filePath("first")), names);
+    EXPECT_EQ(allEntries(dir.filePath("second")), names);
+    for (const QString& name : names) {
+        const Bytes a = fileBytes(dir.filePath("first/" + name));
+        EXPECT_FALSE(a.empty());
+        EXPECT_TRUE(a == fileBytes(dir.filePath("second/" + name))) << name.toStdString();
+    }
+    expectFrames(dir.filePath("first"), "png", Frames(oracle.frames.begin(), oracle.frames.begin() + 3), 48, 20);
+
+    // Only the bytes, no frames.
+    std::unique_ptr<Child> again(startSim({"--replay", raw, "--max"}, &path));
+    const QString rawOnly = dir.filePath(QStringLiteral("again.bin"));
+    std::unique_ptr<Child> third(startCapture({"--device", path, "--raw", rawOnly, "--frames", "0"}));
+    EXPECT_TRUE(waitUntil([&] { return fileBytes(rawOnly).size() >= recorded.size(); }));
+    third->signal(SIGINT);
+    EXPECT_EQ(third->finish(), 0) << third->errors().toStdString();
+    EXPECT_TRUE(fileBytes(rawOnly) == recorded);
+    EXPECT_TRUE(third->errors().startsWith(QStringLiteral("varnock-capture: 0 frames, %1 bytes").arg(recorded.size())))
+        << third->errors().toStdString();
+}
+
+// The test plays the device: two and a half frames, then the line drops.
+TEST(CaptureProcess, DeviceGoneMidFrameEndsWithStatus1AndEarlierFilesIntact)
+{
+    constexpr int kCols = 32, kRows = 8;
+    auto device = std::make_unique<PseudoTerminal>(false);
+    ASSERT_TRUE(device->isValid());
+    Frames sent;
+    QByteArray wire;
+    for (int f = 0; f < 3; ++f) {
+        sent.push_back(sim::patternPixels(sim::Pattern::Noise, kCols, kRows, static_cast<uint64_t>(f)));
+        const Bytes bytes = sim::encodeFrame(sent.back(), kCols, kRows, sim::Protocol::Default, 255);
+        wire.append(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
+    }
+    QTemporaryDir dir;
+    const QString out = dir.filePath(QStringLiteral("frames"));
+    const QString raw = dir.filePath(QStringLiteral("rec.bin"));
+    std::unique_ptr<Child> capture(startCapture(QStringList{"--device", device->slavePath(), "--out", out, "--raw",
+                                                            raw, "--format", "bmp"}
+                                                + frameArgs(kCols, kRows, false, 255)));
+    const int cut = kCols * kRows * 2 + kCols * 3 + 5;  // in the middle of the third frame's fourth row
+    const QString devicePath = device->slavePath();
+    ASSERT_TRUE(processEventsUntil([&] { return QFile::exists(out); }));
+    device->write(wire.left(cut));
+    ASSERT_TRUE(device->waitWritten());
+    ASSERT_TRUE(processEventsUntil([&] { return fileBytes(raw).size() == static_cast<std::size_t>(cut); }));
+    device.reset();
+
+    EXPECT_EQ(capture->finish(), 1);
+    const QString message = capture->errors();
+    EXPECT_TRUE(message.startsWith(QStringLiteral("varnock-capture: the device %1 went away").arg(devicePath)))
+        << message.toStdString();
+    EXPECT_TRUE(message.contains(QStringLiteral("; 2 frames, %1 bytes in").arg(cut))) << message.toStdString();
+    EXPECT_EQ(message.count('\n'), 1) << message.toStdString();
+    EXPECT_EQ(allEntries(out), frameNames(2, "bmp"));
+    expectFrames(out, "bmp", Frames(sent.begin(), sent.begin() + 2), kCols, kRows);
+    EXPECT_TRUE(fileBytes(raw) == Bytes(wire.begin(), wire.begin() + cut));
+}
+
+// The file size limit stands in for a full disk.
+TEST(CaptureProcess, FullDiskIsReportedAndNothingPartialIsLeft)
+{
+    const QStringList frame = frameArgs(40, 30, false, 255);  // a PGM file of 1215 bytes
+    const auto limited = [](rlim_t bytes) {
+        return [bytes] {
+            rlimit limit;
+            getrlimit(RLIMIT_FSIZE, &limit);
+            limit.rlim_cur = bytes;
+            setrlimit(RLIMIT_FSIZE, &limit);
+        };
+    };
+    const Bytes sent = simStream(sim::Pattern::Moving, 40, 30, sim::Protocol::Default, 255, 200);
+    constexpr std::size_t kLimit = 200000;
+    {
+        SCOPED_TRACE("the raw file fills up after some frames");
+        QTemporaryDir dir;
+        const QString out = dir.filePath(QStringLiteral("frames"));
+        const QString raw = dir.filePath(QStringLiteral("rec.bin"));
+        QString path;
+        std::unique_ptr<Child> sim(startSim(QStringList{"--max", "--pattern", "moving", "--frames", "200"} + frame, &path));
+        // Frames of 1200 bytes: the recording reaches the limit in the 167th.
+        std::unique_ptr<Child> capture(startCapture(
+            QStringList{"--device", path, "--out", out, "--raw", raw, "--format", "pgm"} + frame, limited(kLimit)));
+        EXPECT_EQ(capture->finish(), 1);
+        const QString message = capture->errors();
+        EXPECT_TRUE(message.startsWith(QStringLiteral("varnock-capture: cannot write %1: File too large; ").arg(raw)))
+            << message.toStdString();
+        EXPECT_EQ(message.count('\n'), 1);
+        EXPECT_TRUE(fileBytes(raw) == Bytes(sent.begin(), sent.begin() + kLimit));
+        // The frames of the bytes read before the read that met the limit
+        // (the recorder reads at most 64 KiB at once); nothing partial, nothing hidden.
+        const QStringList files = allEntries(out);
+        EXPECT_GE(files.size(), static_cast<int>((kLimit - 65536) / 1200));
+        EXPECT_LE(files.size(), static_cast<int>(kLimit / 1200));
+        EXPECT_EQ(files, frameNames(static_cast<int>(files.size()), "pgm"));
+        Frames expected;
+        for (int i = 0; i < static_cast<int>(files.size()); ++i)
+            expected.push_back(sim::patternPixels(sim::Pattern::Moving, 40, 30, static_cast<uint64_t>(i)));
+        expectFrames(out, "pgm", expected, 40, 30);
+    }
+    {
+        SCOPED_TRACE("a frame file larger than the limit");
+        QTemporaryDir dir;
+        const QString out = dir.filePath(QStringLiteral("frames"));
+        QString path;
+        std::unique_ptr<Child> sim(startSim(QStringList{"--max", "--pattern", "moving", "--frames", "3"} + frame, &path));
+        std::unique_ptr<Child> capture(
+            startCapture(QStringList{"--device", path, "--out", out, "--format", "pgm"} + frame, limited(1000)));
+        EXPECT_EQ(capture->finish(), 1);
+        const QString message = capture->errors();
+        EXPECT_TRUE(message.startsWith(
+            QStringLiteral("varnock-capture: cannot write %1/frame-000001.pgm: File too large; 0 frames").arg(out)))
+            << message.toStdString();
+        EXPECT_TRUE(allEntries(out).isEmpty()) << allEntries(out).join(' ').toStdString();
+    }
+}
+
+TEST(CaptureProcess, StopSignalsAndSecondsEndWithStatus0AndWholeFiles)
+{
+    const QStringList frame = frameArgs(64, 48, false, 255);
+    for (int sig : {SIGINT, SIGTERM, 0}) {
+        SCOPED_TRACE(sig);
+        QTemporaryDir dir;
+        const QString out = dir.filePath(QStringLiteral("frames"));
+        const QString raw = dir.filePath(QStringLiteral("rec.bin"));
+        QString path;
+        // 921600 baud: 92160 bytes a second, 30 frames.
+        std::unique_ptr<Child> sim(startSim(QStringList{"--baud", "921600", "--pattern", "moving"} + frame, &path));
+        QStringList args = QStringList{"--device", path, "--out", out, "--raw", raw, "--format", "png"} + frame;
+        if (sig == 0)
+            args << "--seconds" << "1";
+        QElapsedTimer timer;
+        timer.start();
+        std::unique_ptr<Child> capture(startCapture(args));
+        if (sig != 0) {
+            ASSERT_TRUE(waitUntil([&] { return allEntries(out).size() >= 3; }));
+            capture->signal(sig);
+        }
+        EXPECT_EQ(capture->finish(), 0) << capture->errors().toStdString();
+        if (sig == 0) {
+            EXPECT_GE(timer.elapsed(), 1000);
+            EXPECT_LT(timer.elapsed(), 10000);
+        }
+        const QStringList files = allEntries(out);
+        ASSERT_GE(files.size(), 3);
+        EXPECT_EQ(files, frameNames(static_cast<int>(files.size()), "png"));
+        // Every file whole: the viewer's frames of the recorded bytes.
+        const Bytes recorded = fileBytes(raw);
+        const Bytes sent = simStream(sim::Pattern::Moving, 64, 48, sim::Protocol::Default, 255, 200);
+        ASSERT_LE(recorded.size(), sent.size());
+        EXPECT_TRUE(Bytes(sent.begin(), sent.begin() + static_cast<std::ptrdiff_t>(recorded.size())) == recorded);
+        const auto oracle = test::oracleCut(64, 48, Protocol::Default, 255, recorded);
+        ASSERT_GE(oracle.frames.size(), static_cast<std::size_t>(files.size()));
+        expectFrames(out, "png", Frames(oracle.frames.begin(), oracle.frames.begin() + files.size()), 64, 48);
+        EXPECT_TRUE(capture->errors().startsWith(QStringLiteral("varnock-capture: %1 frames, %2 bytes in ")
+                                                     .arg(files.size())
+                                                     .arg(recorded.size())))
+            << capture->errors().toStdString();
+    }
+}
+
+TEST(CaptureProcess, ProgressIsRefreshedOnlyOnATerminal)
+{
+    // stderr on a pseudo-terminal of the test's own.
+    PseudoTerminal terminal;
+    ASSERT_TRUE(terminal.isValid());
+    const QByteArray terminalPath = QFile::encodeName(terminal.slavePath());
+    QString path;
+    std::unique_ptr<Child> sim(startSim({"--baud", "192000"}, &path));
+    QTemporaryDir dir;
+    std::unique_ptr<Child> capture(
+        startCapture({"--device", path, "--out", dir.path(), "--format", "pgm", "--seconds", "3"}, [terminalPath] {
+            const int fd = ::open(terminalPath.constData(), O_RDWR | O_NOCTTY);
+            if (fd >= 0)
+                ::dup2(fd, STDERR_FILENO);
+        }));
+    EXPECT_EQ(capture->finish(), 0);
+    QByteArray shown;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(terminal.masterFd(), buffer, sizeof buffer)) > 0;)
+        shown.append(buffer, n);
+    const QString text = QString::fromLocal8Bit(shown);
+    // About twice a second for three seconds, each refresh drawn over the last.
+    EXPECT_GE(text.count(QStringLiteral("\rvarnock-capture: ")), 3) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral(" frames/s, "))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral(" bytes/s, 0 rows resynchronised by a flag\x1b[K")))
+        << text.toStdString();
+    // Then the line is cleared for the summary, which ends the output.
+    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("\r\x1b\\[Kvarnock-capture: \\d+ frames?, \\d+ bytes in "
+                                                                "[0-9.]+ s \\([^\r]*\n$"))))
+        << text.toStdString();
+}
+
+TEST(CaptureProcess, PortNamesTheSameDeviceAsTheViewer)
+{
+    QString path;
+    std::unique_ptr<Child> sim(startSim({"--max", "--link", "com4", "--cols", "8", "--rows", "2", "--frames", "2"}, &path));
+    QTemporaryDir dir;
+    std::unique_ptr<Child> capture(startCapture(
+        {"--port", "COM4", "--cols", "8", "--rows", "2", "--out", dir.path(), "--format", "pgm", "--frames", "2"}));
+    EXPECT_EQ(capture->finish(), 0) << capture->errors().toStdString();
+    expectFrames(dir.path(), "pgm",
+                 {sim::patternPixels(sim::Pattern::Gradient, 8, 2, 0), sim::patternPixels(sim::Pattern::Gradient, 8, 2, 1)},
+                 8, 2);
+}
+
+TEST(CaptureProcess, RefusesBadOptionsAndFailuresWithOneLine)
+{
+    const struct {
+        QStringList args;
+        int exitCode;
+        const char* message;
+    } cases[] = {
+        {{}, 2, "varnock-capture: say where to read: --port COMn or --device PATH\n"
+                "Try 'varnock-capture --help' for the options.\n"},
+        {{"--device", "/dev/x", "--format", "gif"}, 2, "varnock-capture: --format is png, bmp or pgm, not \"gif\"\n"},
+        {{"--device", "/dev/x", "--bogus"}, 2, "varnock-capture: unknown option \"--bogus\"\n"},
+        {{"--device", "/nonexistent/ttyUSB9"}, 1, "varnock-capture: cannot open /nonexistent/ttyUSB9: "},
+        {{"--device", "/dev/null"}, 1, "varnock-capture: cannot open /dev/null: "},
+        {{"--port", "com15"}, 1, "varnock-capture: COM15 has no device (varnock-ports lists the ports)\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        std::unique_ptr<Child> capture(startCapture(c.args));
+        EXPECT_EQ(capture->finish(), c.exitCode);
+        const QString errors = capture->errors();
+        EXPECT_TRUE(errors.startsWith(QString::fromUtf8(c.message))) << errors.toStdString();
+        EXPECT_EQ(errors.count('\n'), c.exitCode == 2 ? 2 : 1) << errors.toStdString();
+        EXPECT_TRUE(capture->output().isEmpty());
+    }
+
+    // A port that cannot be opened leaves an earlier recording as it was.
+    QTemporaryDir dir;
+    const QString raw = dir.filePath(QStringLiteral("rec.bin"));
+    writeFile(raw, {1, 2, 3});
+    std::unique_ptr<Child> refused(startCapture({"--device", "/nonexistent/tty", "--raw", raw, "--frames", "0"}));
+    EXPECT_EQ(refused->finish(), 1);
+    EXPECT_EQ(fileBytes(raw), (Bytes{1, 2, 3}));
+
+    std::unique_ptr<Child> help(startCapture({"--help"}));
+    EXPECT_EQ(help->finish(), 0);
+    EXPECT_TRUE(help->output().startsWith(QStringLiteral("Usage: varnock-capture")));
+    EXPECT_TRUE(help->errors().isEmpty());
+    std::unique_ptr<Child> version(startCapture({"--version"}));
+    EXPECT_EQ(version->finish(), 0);
+    EXPECT_EQ(version->output(), QStringLiteral("varnock-capture (Varnock) " VARNOCK_VERSION "\n"));
+}
+
+}  // namespace
+}  // namespace varnock::capture

@@ -1,0 +1,34 @@
+#pragma once
+// Writes the frames one after another as numbered files in the output
+// folder, each whole or not at all.
+#include "tools/capture/options.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace varnock::capture {
+
+class FrameFiles {
+public:
+    FrameFiles(const std::string& folder, Format format, int cols, int rows);
+
+    // Creates the folder when missing. Returns the reason of a failure.
+    std::string prepare();
+
+    // Writes the next frame (cols x rows grey levels). Returns the reason of
+    // a failure; the files before it stay as they are.
+    std::string write(const std::vector<uint8_t>& pixels);
+
+    uint64_t written() const { return m_written; }
+
+private:
+    std::string m_folder;
+    Format m_format;
+    int m_cols;
+    int m_rows;
+    uint64_t m_written = 0;
+    std::vector<uint8_t> m_file;  // kept between frames: no allocation per frame
+};
+
+}  // namespace varnock::capture

@@ -1,0 +1,98 @@
+// varnock-capture: records the frames and the raw bytes a device sends to the
+// Varnock viewer, without a window.
+#include "tools/capture/file.h"
+#include "tools/capture/frames.h"
+#include "tools/capture/line.h"
+#include "tools/capture/options.h"
+#include "tools/capture/run.h"
+#include "serial/port_map.h"
+#include "tools/common/stop_signals.h"
+#include "resources/version.h"
+
+#include <QCoreApplication>
+
+#include <csignal>
+#include <cstdio>
+#include <iostream>
+#include <memory>
+#include <variant>
+
+#include <unistd.h>
+
+using namespace varnock::capture;
+
+namespace {
+
+constexpr int kExitFailed = 1;
+constexpr int kExitUsage = 2;
+
+int failWith(const std::string& message)
+{
+    std::cerr << "varnock-capture: " << message << '\n';
+    return kExitFailed;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    // Blocked from the start, so a stop that comes early is kept until the loop looks.
+    const varnock::sim::StopSignals stops;
+    // A file past the size limit fails its write with EFBIG instead of ending the process.
+    std::signal(SIGXFSZ, SIG_IGN);
+
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    const auto parsed = parseCaptureOptions(args);
+    if (const auto* error = std::get_if<std::string>(&parsed)) {
+        std::cerr << "varnock-capture: " << *error << "\nTry 'varnock-capture --help' for the options.\n";
+        return kExitUsage;
+    }
+    const CaptureOptions& options = std::get<CaptureOptions>(parsed);
+    if (options.help) {
+        std::cout << captureUsage() << std::flush;
+        return 0;
+    }
+    if (options.version) {
+        std::cout << "varnock-capture (" << resources::kProductName << ") " << resources::kProductVersion << '\n'
+                  << std::flush;
+        return 0;
+    }
+
+    // For the serial port and the image writer; no event loop ever runs.
+    QCoreApplication app(argc, argv);
+
+    std::string device = options.device;
+    if (options.port != 0) {
+        // Looked up once: the port map of the viewer, as it stands now.
+        device = serial::PortMap().devicePath(options.port).toStdString();
+        if (device.empty())
+            return failWith("COM" + std::to_string(options.port) + " has no device (varnock-ports lists the ports)");
+    }
+
+    // The line first: a recording given by --raw is not emptied for a port that cannot be opened.
+    CaptureLine line;
+    if (const std::string error = line.open(device, options.baud); !error.empty())
+        return failWith(error);
+
+    std::unique_ptr<FrameFiles> frames;
+    if (options.writesFrames()) {
+        frames = std::make_unique<FrameFiles>(options.outDir, options.format, options.cols, options.rows);
+        if (const std::string error = frames->prepare(); !error.empty())
+            return failWith(error);
+    }
+    std::unique_ptr<RawRecording> raw;
+    if (!options.raw.empty()) {
+        raw = std::make_unique<RawRecording>();
+        if (const std::string error = raw->open(options.raw); !error.empty())
+            return failWith(error);
+    }
+
+    CaptureReport report;
+    const CaptureEnd end =
+        runCapture(options, line.fd(), device, stops, frames.get(), raw.get(), ::isatty(STDERR_FILENO) == 1, &report);
+    const std::string summary = summaryLine(report.tally, report.seconds);
+    if (end == CaptureEnd::Failed)
+        return failWith(report.error + "; " + summary);
+    std::cerr << "varnock-capture: " << summary << '\n';
+    return 0;
+}

@@ -1,0 +1,58 @@
+#pragma once
+// Command line of varnock-capture. Pure code (standard library only) so that
+// a fuzzer can drive the parser without a terminal or Qt.
+#include "tools/common/option_words.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace varnock::capture {
+
+using options::Protocol;
+enum class Format { Png, Bmp, Pgm };
+
+// Limits the parser enforces; the usage text quotes them.
+using options::kMaxFrameBytes;
+using options::kMaxSide;
+constexpr uint32_t kMinBaud = 50;
+constexpr uint32_t kMaxBaud = 4000000;
+constexpr int kMaxPort = 15;
+constexpr uint32_t kMaxSeconds = 31u * 24 * 3600;
+
+struct CaptureOptions {
+    int port = 0;          // 1..15: COMn through the port map; 0 with --device
+    std::string device;    // the device path; empty with --port
+    uint32_t baud = 115200;
+    int cols = 160;
+    int rows = 120;
+    Protocol protocol = Protocol::Default;
+    uint8_t flag = 255;
+    std::string outDir = ".";
+    Format format = Format::Png;
+    std::string raw;                // empty: no recording of the bytes
+    std::optional<uint64_t> frames; // none: without end; 0: no frame files
+    uint32_t seconds = 0;           // 0: without end
+    bool help = false;
+    bool version = false;
+
+    bool operator==(const CaptureOptions& other) const;
+
+    // Whether frames are cut and written at all.
+    bool writesFrames() const { return !frames || *frames > 0; }
+};
+
+// args excludes the program name. On failure the string says what is wrong,
+// without the program name in front.
+std::variant<CaptureOptions, std::string> parseCaptureOptions(const std::vector<std::string>& args);
+
+using options::wireFrameSize;
+
+// "png", "bmp" or "pgm": the file extension of the format.
+const char* formatExtension(Format format);
+
+std::string captureUsage();
+
+}  // namespace varnock::capture

@@ -1,0 +1,260 @@
+#include "tools/capture/run.h"
+
+#include "tools/capture/cutter.h"
+#include "tools/capture/file.h"
+#include "tools/capture/frames.h"
+#include "tools/capture/queue.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace varnock::capture {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+// A line silent this long has paused: a frame waiting for bytes is tried
+// with what there is.
+constexpr auto kQuietTime = 100ms;
+constexpr auto kProgressEvery = 500ms;
+constexpr std::size_t kReadChunk = 64 * 1024;
+// Pictures that may wait for the disk: some seconds of a fast line, and at
+// least two whatever their size.
+constexpr std::size_t kQueueBytes = 64u << 20;
+
+double secondsSince(Clock::time_point start, Clock::time_point now)
+{
+    return std::chrono::duration<double>(now - start).count();
+}
+
+class Capture {
+public:
+    Capture(const CaptureOptions& options, int fd, const std::string& linePath, FrameQueue* frames,
+            RawRecording* raw)
+        : m_options(options)
+        , m_fd(fd)
+        , m_linePath(linePath)
+        , m_frames(frames)
+        , m_raw(raw)
+        , m_cutter(FrameGeometry{options.cols, options.rows, options.protocol, options.flag})
+        , m_chunk(kReadChunk)
+    {
+    }
+
+    enum class Read { Some, None, Lost, Failed };
+
+    // Reads what waits, one read's worth. Every byte goes to the raw file
+    // first. One read at a time keeps what waits to be cut small, and the
+    // frames of the bytes before a failing write of the raw file are written.
+    Read readAvailable()
+    {
+        ssize_t n;
+        do {
+            n = ::read(m_fd, m_chunk.data(), m_chunk.size());
+        } while (n < 0 && errno == EINTR);
+        // A terminal set to return at once (as QSerialPort sets it) reads 0
+        // bytes when nothing waits, as it does after a hang-up: the hang-up
+        // is told by poll() instead.
+        if (n == 0 || (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)))
+            return Read::None;
+        if (n < 0) {
+            // A device that was pulled out fails with EIO.
+            m_error = "the device " + m_linePath + " went away (" + std::strerror(errno) + ")";
+            return Read::Lost;
+        }
+        const auto size = static_cast<std::size_t>(n);
+        m_tally.bytes += size;
+        if (m_raw) {
+            m_error = m_raw->append(m_chunk.data(), size);
+            if (!m_error.empty())
+                return Read::Failed;
+        }
+        if (m_frames)
+            m_cutter.append(m_chunk.data(), size);
+        return Read::Some;
+    }
+
+    // Hands the frames the bytes hold to the writer; false once a write failed.
+    bool cutFrames(bool quiet)
+    {
+        while (m_frames && !frameLimitReached()) {
+            const std::vector<uint8_t>* picture = m_cutter.next(quiet);
+            if (!picture || !m_frames->push(*picture))
+                break;
+        }
+        updateTally();
+        return !writeFailed();
+    }
+
+    bool writeFailed() const { return m_frames && m_frames->failed(); }
+
+    // The frames asked for are cut (their files may still be on the way).
+    bool frameLimitReached() const
+    {
+        return m_options.frames && *m_options.frames > 0 && m_frames && m_frames->pushed() >= *m_options.frames;
+    }
+
+    void updateTally()
+    {
+        m_tally.frames = m_frames ? m_frames->written() : 0;
+        m_tally.resyncedRows = m_cutter.resyncedRows();
+        m_tally.droppedBytes = m_cutter.droppedBytes();
+    }
+
+    const Tally& tally() const { return m_tally; }
+    std::string& error() { return m_error; }
+
+private:
+    const CaptureOptions& m_options;
+    int m_fd;
+    std::string m_linePath;
+    FrameQueue* m_frames;
+    RawRecording* m_raw;
+    FrameCutter m_cutter;
+    std::vector<uint8_t> m_chunk;
+    Tally m_tally;
+    std::string m_error;
+};
+
+// The progress line, redrawn in place on a terminal.
+class ProgressLine {
+public:
+    explicit ProgressLine(bool enabled, Clock::time_point start) : m_enabled(enabled), m_last(start) {}
+
+    Clock::duration untilNext(Clock::time_point now) const
+    {
+        return m_enabled ? std::max<Clock::duration>(m_last + kProgressEvery - now, Clock::duration::zero())
+                         : Clock::duration::max();
+    }
+
+    void refresh(const Tally& tally, Clock::time_point now)
+    {
+        if (!m_enabled || now < m_last + kProgressEvery)
+            return;
+        const std::string line = progressLine(tally, m_before, secondsSince(m_last, now));
+        std::fprintf(stderr, "\rvarnock-capture: %s\033[K", line.c_str());
+        std::fflush(stderr);
+        m_shown = true;
+        m_before = tally;
+        m_last = now;
+    }
+
+    // Clears the line so that the summary takes its place.
+    void finish()
+    {
+        if (m_shown)
+            std::fprintf(stderr, "\r\033[K");
+    }
+
+private:
+    bool m_enabled;
+    bool m_shown = false;
+    Clock::time_point m_last;
+    Tally m_before;
+};
+
+}  // namespace
+
+CaptureEnd runCapture(const CaptureOptions& options, int fd, const std::string& linePath,
+                      const sim::StopSignals& stops, FrameFiles* frames, RawRecording* raw, bool progress,
+                      CaptureReport* report)
+{
+    const auto start = Clock::now();
+    // Without --seconds the deadline is never reached.
+    const Clock::time_point deadline =
+        options.seconds > 0 ? start + std::chrono::seconds(options.seconds) : Clock::time_point::max();
+    std::unique_ptr<FrameQueue> queue;
+    if (frames && options.writesFrames())
+        queue = std::make_unique<FrameQueue>(*frames, kQueueBytes);
+    Capture capture(options, fd, linePath, queue.get(), raw);
+    ProgressLine line(progress, start);
+
+    bool stopped = false;
+    bool writeFailed = false;
+    std::string failure;  // the first one; it ends the run
+    for (;;) {
+        if (stops.stopRequested()) {
+            stopped = true;
+            break;
+        }
+        if (capture.frameLimitReached())
+            break;
+        const auto now = Clock::now();
+        if (now >= deadline)
+            break;
+        const Clock::duration timeout = std::min({Clock::duration(kQuietTime), line.untilNext(now), deadline - now});
+
+        pollfd pfd = {fd, POLLIN, 0};
+        const int ready = stops.waitFor(&pfd, 1, timeout);
+        if (ready < 0 && errno != EINTR) {
+            failure = "waiting for " + linePath + " failed: " + std::strerror(errno);
+            break;
+        }
+        if (ready == 0) {
+            if (!capture.cutFrames(true)) {
+                writeFailed = true;  // the queue says why
+                break;
+            }
+        } else if (ready > 0) {
+            // What came before a hang-up is read first.
+            const auto read = pfd.revents & POLLIN ? capture.readAvailable() : Capture::Read::None;
+            if (read == Capture::Read::Failed || (read != Capture::Read::Lost && !capture.cutFrames(false))) {
+                writeFailed = true;
+                failure = capture.error();  // the raw file's reason; a frame's comes from the queue
+                break;
+            }
+            if (read == Capture::Read::Lost) {
+                failure = capture.error();
+                break;
+            }
+            if (pfd.revents & (POLLHUP | POLLERR | POLLNVAL)) {
+                failure = "the device " + linePath + " went away";
+                break;
+            }
+        }
+        capture.updateTally();
+        line.refresh(capture.tally(), Clock::now());
+    }
+
+    // Whole frames among the bytes that came are written, also when the
+    // device went away; after a failed write nothing more is tried.
+    if (!writeFailed) {
+        const bool lineFailed = !failure.empty();
+        capture.cutFrames(true);
+        // The line went away after it had sent every frame asked for: done.
+        if (lineFailed && capture.frameLimitReached())
+            failure.clear();
+    }
+    if (queue) {
+        // The first failure stands; a file that failed after it is reported
+        // only when nothing else went wrong.
+        const std::string written = queue->finish();
+        if (failure.empty())
+            failure = written;
+    }
+    if (raw) {
+        const std::string closed = raw->close();
+        if (failure.empty())
+            failure = closed;
+    }
+    capture.updateTally();
+    line.finish();
+
+    report->tally = capture.tally();
+    report->seconds = secondsSince(start, Clock::now());
+    report->error = failure;
+    if (!failure.empty())
+        return CaptureEnd::Failed;
+    return stopped ? CaptureEnd::Stopped : CaptureEnd::Done;
+}
+
+}  // namespace varnock::capture

@@ -1,0 +1,57 @@
+// varnock-ports: prints the ports the viewer would list, one "COMn device"
+// line each, so scripts can tell whether any serial device is there; with
+// --adapters only the USB and ACM adapters, with --free-link the name a new
+// simulator link may take.
+#include "serial/port_map.h"
+#include "serial/port_probe.h"
+#include "tools/ports/query.h"
+#include "tools/ports/options.h"
+#include "resources/version.h"
+
+#include <QCoreApplication>
+#include <QTextStream>
+
+#include <iostream>
+#include <variant>
+
+using namespace varnock::ports;
+
+int main(int argc, char** argv)
+{
+    const auto parsed = parsePortsArgs(std::vector<std::string>(argv + 1, argv + argc));
+    if (const auto* error = std::get_if<std::string>(&parsed)) {
+        std::cerr << "varnock-ports: " << *error << '\n' << "Try 'varnock-ports --help' for the options.\n";
+        return 2;
+    }
+    const PortsMode mode = std::get<PortsMode>(parsed);
+    if (mode == PortsMode::Help) {
+        std::cout << portsUsage() << std::flush;
+        return 0;
+    }
+    if (mode == PortsMode::Version) {
+        std::cout << "varnock-ports (" << resources::kProductName << ") " << resources::kProductVersion << '\n'
+                  << std::flush;
+        return 0;
+    }
+
+    QCoreApplication app(argc, argv);
+    QTextStream out(stdout);
+    if (mode == PortsMode::FreeLink) {
+        const int n = firstFreeLink(serial::PortMap::portsFolder());
+        if (n == 0) {
+            std::cerr << "varnock-ports: every name from com1 to com15 in " << serial::PortMap::portsFolder().toStdString()
+                      << " is taken\n";
+            return 1;
+        }
+        out << "com" << n << '\n';
+        return 0;
+    }
+    const serial::PortMap portMap;
+    for (auto it = portMap.ports().cbegin(); it != portMap.ports().cend(); ++it) {
+        if (mode == PortsMode::Adapters && !serial::PortMap::isAdapter(it.value()))
+            continue;
+        if (serial::probeDevice(it.value()))
+            out << "COM" << it.key() << ' ' << it.value() << '\n';
+    }
+    return 0;
+}

@@ -1,0 +1,24 @@
+#include "tools/ports/query.h"
+
+#include "serial/port_map.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace varnock::ports {
+
+int firstFreeLink(const QString& folder)
+{
+    const QDir dir(folder);
+    for (int n = serial::PortMap::kFirstPort; n <= serial::PortMap::kLastPort; ++n) {
+        const QFileInfo entry(dir.filePath(QStringLiteral("com%1").arg(n)));
+        if (!entry.exists() && !entry.isSymLink())
+            return n;
+        // exists() follows the link: false when its target is gone.
+        if (entry.isSymLink() && !entry.exists() && entry.symLinkTarget().startsWith(QLatin1String("/dev/pts/")))
+            return n;
+    }
+    return 0;
+}
+
+}  // namespace varnock::ports

@@ -1,0 +1,59 @@
+// Makes the README's screenshot: the real viewer, fed by the simulator linked
+// as COM1, driven through its controls like a user would, then the screen is
+// saved. Run it through scripts/screenshot.sh, which provides the X server.
+#include "app/VarnockDlg.h"
+#include "tests/driver/dialog_driver.h"
+#include "tests/driver/event_loop.h"
+#include "serial/port_map.h"
+#include "resources/resource.h"
+
+#include <QApplication>
+#include <QScreen>
+
+#include <cstdio>
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: varnock-screenshot OUTPUT.png\n");
+        return 2;
+    }
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Varnock"));
+    serial::PortMap::setSystemDeviceLister([] { return QStringList(); });
+
+    CVarnockDlg dlg;
+    dlg.move(0, 0);
+    dlg.show();
+    runEventLoopFor(300);
+
+    DialogDriver driver(dlg);
+    if (!driver.confirm(160, 120) || !driver.openPort(QStringLiteral("COM1"), QStringLiteral("115200"))) {
+        std::fprintf(stderr, "%s (is the simulator running with --link com1?)\n", qPrintable(driver.error()));
+        return 1;
+    }
+
+    // The default protocol has no marks: start on a frame boundary by
+    // clearing in the simulator's pause between frames, then wait for one
+    // whole frame (1.7 s at 115200 baud).
+    for (uint32_t last = ~0u, waited = 0; dlg.m_nRxCount != last && waited < 10000; waited += 400) {
+        last = dlg.m_nRxCount;
+        runEventLoopFor(400);
+    }
+    const bool shown = driver.click("IDC_BTN_CLEAR")
+        && processEventsUntil([&] { return dlg.m_nRxCount >= 160u * 120u; }, 20000) && driver.click("IDC_BTN_SHOW")
+        // Until a timer tick has filled the status line and shows a hint, not a blank.
+        && processEventsUntil([&] { return !dlg.itemText(IDC_HINT).isEmpty(); }, 20000);
+    if (!shown) {
+        std::fprintf(stderr, "no frame to show: %s\n", qPrintable(driver.error()));
+        return 1;
+    }
+    runEventLoopFor(600);
+
+    const QPixmap shot = dlg.screen()->grabWindow(0, 0, 0, dlg.frameGeometry().width(), dlg.frameGeometry().height());
+    if (!shot.save(QString::fromLocal8Bit(argv[1]))) {
+        std::fprintf(stderr, "could not write %s\n", argv[1]);
+        return 1;
+    }
+    return 0;
+}

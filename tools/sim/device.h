@@ -1,0 +1,33 @@
+#pragma once
+// An existing serial device (a USB adapter looped back to another, say), set
+// by QSerialPort to the chosen rate, 8N1, no flow control, raw. The frames are
+// written straight to its non-blocking descriptor, paced by the run loop.
+#include "tools/sim/output.h"
+
+#include <QSerialPort>
+
+#include <cstdint>
+#include <string>
+
+namespace varnock::sim {
+
+class SimDevice : public SimOutput {
+public:
+    SimDevice() = default;
+    SimDevice(const SimDevice&) = delete;
+    SimDevice& operator=(const SimDevice&) = delete;
+
+    // Returns false with error set when the device cannot be opened or set.
+    bool open(const std::string& path, uint32_t baud, std::string* error);
+
+    int fd() const override;
+    std::string path() const override { return m_path; }
+    bool readable() const override { return false; }
+    std::size_t pendingBytes() const override;
+
+private:
+    QSerialPort m_port;
+    std::string m_path;
+};
+
+}  // namespace varnock::sim

@@ -1,0 +1,123 @@
+#include "tools/sim/frames.h"
+
+#include <algorithm>
+
+namespace varnock::sim {
+namespace {
+
+// Left to right from 0 to 255.
+uint8_t ramp(uint64_t x, int cols)
+{
+    return cols > 1 ? static_cast<uint8_t>(x * 255 / static_cast<uint64_t>(cols - 1)) : 0;
+}
+
+uint64_t splitMix(uint64_t& state)
+{
+    uint64_t z = (state += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+}
+
+// Rows that are all alike are built once and copied: at full speed the
+// simulator would otherwise spend a core on a division per pixel.
+void repeatFirstRow(std::vector<uint8_t>& pixels, uint64_t m)
+{
+    for (auto row = pixels.begin() + static_cast<std::ptrdiff_t>(m); row != pixels.end();
+         row += static_cast<std::ptrdiff_t>(m))
+        std::copy_n(pixels.begin(), m, row);
+}
+
+}  // namespace
+
+std::vector<uint8_t> patternPixels(Pattern pattern, int cols, int rows, uint64_t frameIndex)
+{
+    const uint64_t m = static_cast<uint64_t>(std::max(cols, 0));
+    const uint64_t n = static_cast<uint64_t>(std::max(rows, 0));
+    std::vector<uint8_t> pixels(m * n);
+    if (pixels.empty())
+        return pixels;
+
+    switch (pattern) {
+    case Pattern::Gradient:
+        for (uint64_t x = 0; x < m; ++x)
+            pixels[x] = ramp(x, cols);
+        repeatFirstRow(pixels, m);
+        break;
+    case Pattern::Bars:
+        // Eight vertical bars from white down to black.
+        for (uint64_t x = 0; x < m; ++x)
+            pixels[x] = static_cast<uint8_t>(255 - (x * 8 / m) * 255 / 7);
+        repeatFirstRow(pixels, m);
+        break;
+    case Pattern::Checker: {
+        // About eight squares along the shorter side; the top left one black.
+        const uint64_t side = std::max<uint64_t>(1, std::min(m, n) / 8);
+        for (uint64_t y = 0; y < n; ++y)
+            for (uint64_t x = 0; x < m; ++x)
+                pixels[y * m + x] = ((x / side + y / side) % 2) ? 255 : 0;
+        break;
+    }
+    case Pattern::Noise: {
+        uint64_t state = frameIndex;
+        uint64_t bits = 0;
+        for (std::size_t i = 0; i < pixels.size(); ++i) {
+            if (i % 8 == 0)
+                bits = splitMix(state);
+            pixels[i] = static_cast<uint8_t>(bits >> (8 * (i % 8)));
+        }
+        break;
+    }
+    case Pattern::Moving: {
+        // The gradient scrolled left by a sixteenth of the width each frame.
+        const uint64_t step = std::max<uint64_t>(1, m / 16);
+        const uint64_t shift = (frameIndex % m) * step % m;
+        for (uint64_t x = 0; x < m; ++x)
+            pixels[x] = ramp((x + shift) % m, cols);
+        repeatFirstRow(pixels, m);
+        break;
+    }
+    }
+    return pixels;
+}
+
+std::vector<uint8_t> encodeFrame(const std::vector<uint8_t>& pixels, int cols, int rows, Protocol protocol,
+                                 uint8_t flag)
+{
+    const std::size_t m = static_cast<std::size_t>(std::max(cols, 0));
+    const std::size_t n = static_cast<std::size_t>(std::max(rows, 0));
+    std::vector<uint8_t> out;
+    if (pixels.size() < m * n)
+        return out;
+    out.reserve(wireFrameSize(cols, rows, protocol));
+    for (std::size_t y = 0; y < n; ++y) {
+        if (protocol == Protocol::Custom)
+            out.push_back(flag);
+        out.insert(out.end(), pixels.begin() + static_cast<std::ptrdiff_t>(y * m),
+                   pixels.begin() + static_cast<std::ptrdiff_t>((y + 1) * m));
+    }
+    return out;
+}
+
+FrameSource::FrameSource(const SimOptions& options, std::vector<uint8_t> imagePixels)
+    : m_options(options)
+    , m_changes(imagePixels.empty()
+                && (options.pattern == Pattern::Noise || options.pattern == Pattern::Moving))
+    , m_pixels(std::move(imagePixels))
+{
+}
+
+const std::vector<uint8_t>& FrameSource::frame(uint64_t index)
+{
+    if (m_encoded && !m_changes)
+        return m_frame;
+    const auto& o = m_options;
+    if (m_pixels.empty() || m_changes)
+        m_frame = encodeFrame(patternPixels(o.pattern, o.cols, o.rows, index), o.cols, o.rows, o.protocol, o.flag);
+    else
+        m_frame = encodeFrame(m_pixels, o.cols, o.rows, o.protocol, o.flag);
+    m_encoded = true;
+    return m_frame;
+}
+
+}  // namespace varnock::sim

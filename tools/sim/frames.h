@@ -1,0 +1,39 @@
+#pragma once
+// The frames varnock-sim sends: pattern pixels and their encoding on the wire.
+// Pure code, standard library only.
+#include "tools/sim/options.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace varnock::sim {
+
+// Grey pixels of one pattern frame, rows top first, M bytes a row. Gradient,
+// bars and checker are the same in every frame; noise and moving change with
+// frameIndex (deterministically).
+std::vector<uint8_t> patternPixels(Pattern pattern, int cols, int rows, uint64_t frameIndex);
+
+// One frame as the device sends it: the rows one after another, in the custom
+// protocol each preceded by the flag byte. Pixels are copied unchanged, even
+// one that equals the flag. pixels holds cols x rows bytes.
+std::vector<uint8_t> encodeFrame(const std::vector<uint8_t>& pixels, int cols, int rows, Protocol protocol,
+                                 uint8_t flag);
+
+// Hands out the encoded frame for each index, from the options' pattern or
+// from the pixels of a picture; frames that never change are encoded once.
+class FrameSource {
+public:
+    // imagePixels, when not empty, replaces the pattern and holds cols x rows bytes.
+    explicit FrameSource(const SimOptions& options, std::vector<uint8_t> imagePixels = {});
+
+    const std::vector<uint8_t>& frame(uint64_t index);
+
+private:
+    SimOptions m_options;
+    bool m_changes;
+    bool m_encoded = false;
+    std::vector<uint8_t> m_pixels;
+    std::vector<uint8_t> m_frame;
+};
+
+}  // namespace varnock::sim

@@ -1,0 +1,103 @@
+// varnock-sim: plays the device that sends grey frames to the Varnock viewer.
+#include "tools/sim/device.h"
+#include "tools/sim/frames.h"
+#include "tools/sim/image.h"
+#include "tools/sim/link.h"
+#include "tools/sim/options.h"
+#include "tools/sim/pty.h"
+#include "tools/sim/replay.h"
+#include "tools/sim/run.h"
+#include "tools/common/stop_signals.h"
+#include "resources/version.h"
+
+#include <QCoreApplication>
+
+#include <cstdio>
+#include <iostream>
+#include <memory>
+#include <variant>
+
+using namespace varnock::sim;
+
+namespace {
+
+constexpr int kExitFailed = 1;
+constexpr int kExitUsage = 2;
+
+int failWith(const std::string& message, int code)
+{
+    std::cerr << "varnock-sim: " << message << '\n';
+    return code;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    // Blocked from the start, so a stop that comes early is kept until the loop looks.
+    const StopSignals stops;
+
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    const auto parsed = parseSimOptions(args);
+    if (const auto* error = std::get_if<std::string>(&parsed)) {
+        std::cerr << "varnock-sim: " << *error << "\nTry 'varnock-sim --help' for the options.\n";
+        return kExitUsage;
+    }
+    const SimOptions& options = std::get<SimOptions>(parsed);
+    if (options.help) {
+        std::cout << simUsage() << std::flush;
+        return 0;
+    }
+    if (options.version) {
+        std::cout << "varnock-sim (" << resources::kProductName << ") " << resources::kProductVersion << '\n'
+                  << std::flush;
+        return 0;
+    }
+
+    // For the image plugins and the serial port; no event loop ever runs.
+    QCoreApplication app(argc, argv);
+
+    ReplayFile recording;
+    if (!options.replay.empty()) {
+        if (const std::string refused = recording.open(options.replay, options.loop); !refused.empty())
+            return failWith(refused, kExitFailed);
+    }
+    std::vector<uint8_t> imagePixels;
+    if (!options.image.empty()) {
+        QString error;
+        auto pixels = loadGreyImage(QString::fromStdString(options.image), options.cols, options.rows, &error);
+        if (!pixels)
+            return failWith(error.toStdString(), kExitFailed);
+        imagePixels = std::move(*pixels);
+    }
+    FrameSource frames(options, std::move(imagePixels));
+
+    std::string error;
+    std::unique_ptr<SimOutput> output;
+    PortLink link;
+    if (options.device.empty()) {
+        auto pty = std::make_unique<SimPty>();
+        if (!pty->open(&error))
+            return failWith(error, kExitFailed);
+        if (options.link != 0 && !link.create(options.link, pty->path(), &error))
+            return failWith(error, kExitFailed);
+        output = std::move(pty);
+    } else {
+        auto device = std::make_unique<SimDevice>();
+        if (!device->open(options.device, options.baud, &error))
+            return failWith(error, kExitFailed);
+        output = std::move(device);
+    }
+
+    // The first line is the path to read from; a test or a script waits for it.
+    std::printf("%s\n", output->path().c_str());
+    std::fflush(stdout);
+
+    const RunResult result = options.replay.empty() ? runSimulator(options, frames, *output, stops, &error)
+                                                    : runReplay(options, recording, *output, stops, &error);
+    link.remove();
+    output.reset();
+    if (result == RunResult::Failed)
+        return failWith(error, kExitFailed);
+    return 0;
+}
