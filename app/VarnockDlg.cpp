@@ -15,8 +15,8 @@
 #include <QTimerEvent>
 
 CVarnockDlg::CVarnockDlg(QWidget* pParent)
-    : platform::TemplateDialog(resources::template102(), resources::loadBitmapResource, pParent)
-    , m_hIcon(resources::loadAppIcon())
+    : varnock::platform::TemplateDialog(varnock::resources::template102(), varnock::resources::loadBitmapResource, pParent)
+    , m_hIcon(varnock::resources::loadAppIcon())
 {
     m_vecLockIds = {IDC_RADIO_GRAY, IDC_RADIO_RGGB, IDC_EDIT_COLS, IDC_EDIT_ROWS,
                     IDC_RADIO_DEFAULT, IDC_RADIO_CUSTOM, IDC_EDIT_LINE_FLAG};
@@ -28,14 +28,14 @@ int CVarnockDlg::DoModal()
     return exec();
 }
 
-bool CVarnockDlg::UpdateData(bool bSaveAndValidate, platform::DataExchange::Prompt prompt)
+bool CVarnockDlg::UpdateData(bool bSaveAndValidate, varnock::platform::DataExchange::Prompt prompt)
 {
-    platform::DataExchange dx(*this, bSaveAndValidate, prompt);
+    varnock::platform::DataExchange dx(*this, bSaveAndValidate, prompt);
     DoDataExchange(&dx);
     return !dx.failed();
 }
 
-void CVarnockDlg::DoDataExchange(platform::DataExchange* pDX)
+void CVarnockDlg::DoDataExchange(varnock::platform::DataExchange* pDX)
 {
     pDX->control(IDC_PICTURE, m_ctrlPicture);
     pDX->control(IDC_PORT_LED, m_ctrlLed);
@@ -80,7 +80,7 @@ void CVarnockDlg::showEvent(QShowEvent* event)
         m_bInitialised = 1;
         OnInitDialog();
     }
-    platform::TemplateDialog::showEvent(event);
+    varnock::platform::TemplateDialog::showEvent(event);
 }
 
 bool CVarnockDlg::OnInitDialog()
@@ -152,7 +152,7 @@ void CVarnockDlg::timerEvent(QTimerEvent* event)
 void CVarnockDlg::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter) {
-        platform::TemplateDialog::keyPressEvent(event);  // Esc cancels
+        varnock::platform::TemplateDialog::keyPressEvent(event);  // Esc cancels
         return;
     }
     // Enter presses a push button that has the focus; anywhere else it is OK:
@@ -174,10 +174,10 @@ void CVarnockDlg::Invalidate()
 
 void CVarnockDlg::MessageBox(const QString& strText, const QString& strCaption)
 {
-    platform::prompter().showMessage(this, strText, strCaption);
+    varnock::platform::prompter().showMessage(this, strText, strCaption);
 }
 
 void CVarnockDlg::ShowLed(int nBitmapId)
 {
-    setBitmap(IDC_PORT_LED, resources::loadBitmapResource(nBitmapId));
+    setBitmap(IDC_PORT_LED, varnock::resources::loadBitmapResource(nBitmapId));
 }

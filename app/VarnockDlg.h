@@ -16,11 +16,11 @@
 class QComboBox;
 class QLabel;
 
-namespace platform {
+namespace varnock::platform {
 class PictureSurface;
 }
 
-class CVarnockDlg : public platform::TemplateDialog {
+class CVarnockDlg : public varnock::platform::TemplateDialog {
     Q_OBJECT
 public:
     explicit CVarnockDlg(QWidget* pParent = nullptr);
@@ -29,8 +29,8 @@ public:
 
     // Data exchange between the controls and the members below.
     bool UpdateData(bool bSaveAndValidate = true,
-                    platform::DataExchange::Prompt prompt = platform::DataExchange::Prompt::Ask);
-    void DoDataExchange(platform::DataExchange* pDX);
+                    varnock::platform::DataExchange::Prompt prompt = varnock::platform::DataExchange::Prompt::Ask);
+    void DoDataExchange(varnock::platform::DataExchange* pDX);
     bool OnInitDialog();
     bool InitControls();
     bool EnumeratePorts();
@@ -60,7 +60,7 @@ public:
 
     // State of the run, in declaration order.
     int m_nPicTop = 0;
-    platform::PictureSurface* m_ctrlPicture = nullptr;
+    varnock::platform::PictureSurface* m_ctrlPicture = nullptr;
     QLabel* m_ctrlLed = nullptr;
     QComboBox* m_ctrlBaud = nullptr;
     QComboBox* m_ctrlPort = nullptr;
@@ -107,7 +107,7 @@ private:
     int m_bInitialised = 0;
     int m_nTimerId = 0;
     // Whether a request may keep the picture the last pass drew.
-    varnock::RedrawSkip m_redrawSkip;
+    varnock::core::RedrawSkip m_redrawSkip;
     // The count the previous tick left: a tick that finds it unchanged gives
     // back the memory the buffer holds beyond its bytes.
     uint32_t m_nRxCountAtTick = 0;

@@ -28,7 +28,7 @@ void CVarnockDlg::OnBtnShow()
         return;
     }
     UpdateData(true);
-    if (m_nRxCount < varnock::rowSize(m_nCols)) {
+    if (m_nRxCount < varnock::core::rowSize(m_nCols)) {
         MessageBox(QStringLiteral("尚未接收到一行图像数据!"), QStringLiteral("无法显示"));
         return;
     }
@@ -45,8 +45,8 @@ void CVarnockDlg::OnBtnStop()
 void CVarnockDlg::OnBtnClear()
 {
     m_nRxCount = 0;
-    const uint32_t nFrameSize = varnock::frameSize(m_nProtocol, m_nCols, m_nRows);
-    varnock::clearKeepingRoom(m_vecRxData);
+    const uint32_t nFrameSize = varnock::core::frameSize(m_nProtocol, m_nCols, m_nRows);
+    varnock::core::clearKeepingRoom(m_vecRxData);
     m_redrawSkip.bufferCleared();
     m_ctrlStatus->setText(QStringLiteral("已接收0byte，一幅图像共有%1byte")
                               .arg(static_cast<int32_t>(nFrameSize)));
@@ -75,7 +75,7 @@ void CVarnockDlg::DrawSerialImage(int* pRequest)
 {
     if (!*pRequest)
         return;
-    const varnock::RasterSettings settings{m_nCols, m_nRows, m_nProtocol, m_nLineFlag,
+    const varnock::core::RasterSettings settings{m_nCols, m_nRows, m_nProtocol, m_nLineFlag,
                                            m_nPicWidth, m_nPicHeight};
     if (m_redrawSkip.canSkip(settings, m_ctrlPicture->erasePending(), m_ctrlPicture->stamp())) {
         m_ctrlPicture->keepPixels();
@@ -85,9 +85,9 @@ void CVarnockDlg::DrawSerialImage(int* pRequest)
     }
     const bool bErased = m_ctrlPicture->erasePending();
     QImage& surface = m_ctrlPicture->canvas();
-    varnock::Rgb32Sink sink(reinterpret_cast<uint32_t*>(surface.bits()), surface.width(),
+    varnock::core::Rgb32Sink sink(reinterpret_cast<uint32_t*>(surface.bits()), surface.width(),
                             surface.height(), surface.bytesPerLine());
-    const bool bComplete = varnock::rasterisePass(settings, m_vecRxData, pRequest, m_bImageShown, sink);
+    const bool bComplete = varnock::core::rasterisePass(settings, m_vecRxData, pRequest, m_bImageShown, sink);
     m_redrawSkip.passDrawn(settings, bComplete, bErased, m_ctrlPicture->stamp());
     m_ctrlPicture->refresh();
 }

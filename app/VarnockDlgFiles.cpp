@@ -18,7 +18,7 @@ void CVarnockDlg::OnBtnSaveImage()
         MessageBox(QStringLiteral("串口未收到数据或未显示串口数据图像!"), QStringLiteral("保存串口数据图像失败"));
         return;
     }
-    const QString strPath = files::snapshotPath(files::snapshotFolder(), QDateTime::currentDateTime());
+    const QString strPath = varnock::files::snapshotPath(varnock::files::snapshotFolder(), QDateTime::currentDateTime());
     // The surface holds exactly what the picture area shows.
     SaveBitmapToFile(m_ctrlPicture->image().copy(0, 0, m_nPicWidth, m_nPicHeight), strPath);
 }
@@ -26,7 +26,7 @@ void CVarnockDlg::OnBtnSaveImage()
 void CVarnockDlg::SaveBitmapToFile(const QImage& bitmap, const QString& strPath)
 {
     const int nDepth = screen() ? screen()->depth() : 32;
-    const files::SaveResult result = files::saveSnapshot(bitmap, nDepth, strPath);
+    const varnock::files::SaveResult result = varnock::files::saveSnapshot(bitmap, nDepth, strPath);
     if (!result.ok) {
         MessageBox(QStringLiteral("保存失败：") + result.error, QStringLiteral("保存串口数据图像失败"));
         return;
@@ -36,11 +36,11 @@ void CVarnockDlg::SaveBitmapToFile(const QImage& bitmap, const QString& strPath)
 
 void CVarnockDlg::OnBtnOpenSaved()
 {
-    platform::OpenFileRequest request;
+    varnock::platform::OpenFileRequest request;
     request.title = QStringLiteral("File to Read");
     request.filters = {QStringLiteral("BMP File (*.BMP)"), QStringLiteral("All files (*.*)")};
     request.initialName = QStringLiteral("*.BMP");
-    const QString strPath = platform::prompter().chooseOpenFile(this, request);
+    const QString strPath = varnock::platform::prompter().chooseOpenFile(this, request);
     if (!strPath.isEmpty()) {
         QApplication::setOverrideCursor(Qt::WaitCursor);
         const QString strExt = strPath.right(4);
@@ -60,11 +60,11 @@ bool CVarnockDlg::DrawFileImage(int& bShowFile)
 {
     if (!bShowFile)
         return true;
-    const QImage image = files::loadFileImage(m_strImagePath);
+    const QImage image = varnock::files::loadFileImage(m_strImagePath);
     bShowFile = 0;
     if (image.isNull())
         return false;
-    files::drawFittedImage(m_ctrlPicture->canvas(), QSize(m_nPicWidth, m_nPicHeight), image);
+    varnock::files::drawFittedImage(m_ctrlPicture->canvas(), QSize(m_nPicWidth, m_nPicHeight), image);
     m_ctrlPicture->refresh();
     return true;
 }

@@ -14,10 +14,10 @@
 bool CVarnockDlg::EnumeratePorts()
 {
     m_ctrlPort->clear();
-    const serial::PortMap portMap;
+    const varnock::serial::PortMap portMap;
     for (int i = 1; i <= 15; ++i) {
         const QString strDevice = portMap.devicePath(i);
-        if (!strDevice.isEmpty() && serial::probeDevice(strDevice))
+        if (!strDevice.isEmpty() && varnock::serial::probeDevice(strDevice))
             m_ctrlPort->addItem(QStringLiteral("COM%1").arg(i));
     }
     m_ctrlPort->setCurrentIndex(-1);
@@ -108,11 +108,11 @@ void CVarnockDlg::OnOnCommMscomm()
     case CMSComm::kEventReceive: {
         const QByteArray input = m_ctrlComm.GetInput();
         const auto nCount = static_cast<std::size_t>(input.size());
-        if (varnock::passesCeiling(m_vecRxData.size(), nCount))
+        if (varnock::core::passesCeiling(m_vecRxData.size(), nCount))
             OnBtnClear();
-        if (varnock::applyReceivedBytes(reinterpret_cast<const uint8_t*>(input.constData()), nCount, m_nProtocol,
+        if (varnock::core::applyReceivedBytes(reinterpret_cast<const uint8_t*>(input.constData()), nCount, m_nProtocol,
                                         m_nCols, m_nRows,
-                                        varnock::ReceiverState{m_vecRxData, m_nRxCount, m_bFrameReady}))
+                                        varnock::core::ReceiverState{m_vecRxData, m_nRxCount, m_bFrameReady}))
             Invalidate();
         break;
     }

@@ -20,8 +20,8 @@ uint8_t s_nHintPhase = 0;
 void CVarnockDlg::OnTimer(unsigned)
 {
     // A field being retyped must not raise a prompt every half second.
-    UpdateData(true, platform::DataExchange::Prompt::Silent);
-    const uint32_t nFrameSize = varnock::frameSize(m_nProtocol, m_nCols, m_nRows);
+    UpdateData(true, varnock::platform::DataExchange::Prompt::Silent);
+    const uint32_t nFrameSize = varnock::core::frameSize(m_nProtocol, m_nCols, m_nRows);
 
     if (m_bPortOpen && m_bSettingsConfirmed) {
         m_ctrlStatus->setText(QStringLiteral("已接收%1byte，一幅图像共有%2byte")
@@ -29,27 +29,27 @@ void CVarnockDlg::OnTimer(unsigned)
                                   .arg(static_cast<int32_t>(nFrameSize)));
     }
 
-    const bool bBlank = varnock::advanceHintRotation(s_nHintTick, s_nHintPhase);
+    const bool bBlank = varnock::core::advanceHintRotation(s_nHintTick, s_nHintPhase);
     const QString strLimit = QStringLiteral("M不要超过%1,N不要超过%2").arg(m_nPicWidth).arg(m_nPicHeight);
     QString strHint;
-    switch (varnock::chooseHint(bBlank, m_nRxCount, nFrameSize)) {
-    case varnock::Hint::Blank:
+    switch (varnock::core::chooseHint(bBlank, m_nRxCount, nFrameSize)) {
+    case varnock::core::Hint::Blank:
         break;
-    case varnock::Hint::Warning:
+    case varnock::core::Hint::Warning:
         strHint = QStringLiteral("警告：接收到的数据已超过一幅图像!请清空数据重新开始,否则程序自动清空数据");
         break;
-    case varnock::Hint::Note:
+    case varnock::core::Hint::Note:
         strHint = QStringLiteral("说明：相素M*N表示列数是M,行数是N,其中") + strLimit;
         break;
     }
     setItemText(IDC_HINT, strHint);
 
     const bool bQuiet = m_nRxCount == m_nRxCountAtTick;
-    if (m_nRxCount >= varnock::autoClearPoint(nFrameSize))
+    if (m_nRxCount >= varnock::core::autoClearPoint(nFrameSize))
         OnBtnClear();
 
     // Nothing arrived since the last tick: what a burst left allocated goes back.
     if (bQuiet)
-        varnock::releaseIdleRoom(m_vecRxData);
+        varnock::core::releaseIdleRoom(m_vecRxData);
     m_nRxCountAtTick = m_nRxCount;
 }

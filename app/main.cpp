@@ -12,25 +12,25 @@
 int main(int argc, char** argv)
 {
     // Before QApplication, which needs a display: --help and --version work without one.
-    const varnock::ViewerCommand command = varnock::parseViewerArgs(std::vector<std::string>(argv + 1, argv + argc));
+    const varnock::core::ViewerCommand command = varnock::core::parseViewerArgs(std::vector<std::string>(argv + 1, argv + argc));
     switch (command.action) {
-    case varnock::ViewerAction::Help:
-        std::cout << varnock::viewerHelpText() << std::flush;
+    case varnock::core::ViewerAction::Help:
+        std::cout << varnock::app::viewerHelpText() << std::flush;
         return 0;
-    case varnock::ViewerAction::Version:
-        std::cout << varnock::viewerVersionText() << std::flush;
+    case varnock::core::ViewerAction::Version:
+        std::cout << varnock::app::viewerVersionText() << std::flush;
         return 0;
-    case varnock::ViewerAction::Usage:
-        std::cerr << "varnock: " << command.error << '\n' << varnock::viewerUsageText() << std::flush;
+    case varnock::core::ViewerAction::Usage:
+        std::cerr << "varnock: " << command.error << '\n' << varnock::app::viewerUsageText() << std::flush;
         return 2;
-    case varnock::ViewerAction::Run:
+    case varnock::core::ViewerAction::Run:
         break;
     }
 
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QString::fromUtf8(resources::kProductName));
-    QApplication::setApplicationVersion(QString::fromUtf8(resources::kProductVersion));
-    QApplication::setDesktopFileName(QString::fromUtf8(resources::kDesktopFileName));
+    QApplication::setApplicationName(QString::fromUtf8(varnock::resources::kProductName));
+    QApplication::setApplicationVersion(QString::fromUtf8(varnock::resources::kProductVersion));
+    QApplication::setDesktopFileName(QString::fromUtf8(varnock::resources::kDesktopFileName));
     theApp.InitInstance();
     return 0;
 }

@@ -2,11 +2,11 @@
 
 #include "resources/version.h"
 
-namespace varnock {
+namespace varnock::app {
 
 std::string viewerVersionText()
 {
-    return std::string(resources::kProductName) + ' ' + resources::kProductVersion + '\n';
+    return std::string(varnock::resources::kProductName) + ' ' + varnock::resources::kProductVersion + '\n';
 }
 
 std::string viewerHelpText()
@@ -14,7 +14,7 @@ std::string viewerHelpText()
     return "Usage: varnock [Qt options]\n"
            "       varnock --help | --version\n"
            "\n"
-        + std::string(resources::kProductName) + ' ' + resources::kProductVersion
+        + std::string(varnock::resources::kProductName) + ' ' + varnock::resources::kProductVersion
         + " shows the raw grey image frames that a device, such as a camera\n"
           "sensor on a microcontroller, sends over a serial port: every byte is one\n"
           "pixel, 0 black to 255 white, M x N pixels a frame. In its window you\n"
@@ -34,4 +34,4 @@ std::string viewerUsageText()
            "Try 'varnock --help' for more.\n";
 }
 
-}  // namespace varnock
+}  // namespace varnock::app

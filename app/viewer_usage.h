@@ -2,7 +2,7 @@
 // What `varnock --help`, `--version` and a refused command line print.
 #include <string>
 
-namespace varnock {
+namespace varnock::app {
 
 // "Varnock 1.0.0.1" and a newline.
 std::string viewerVersionText();
@@ -13,4 +13,4 @@ std::string viewerHelpText();
 // The short usage that follows a refused command line.
 std::string viewerUsageText();
 
-}  // namespace varnock
+}  // namespace varnock::app

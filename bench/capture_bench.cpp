@@ -22,6 +22,8 @@
 #include <cstdio>
 #include <vector>
 
+using namespace varnock::driver;
+
 namespace {
 
 using Clock = std::chrono::steady_clock;

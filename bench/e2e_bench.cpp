@@ -10,6 +10,8 @@
 
 #include <cstdio>
 
+using namespace varnock::driver;
+
 int main(int argc, char** argv)
 {
     const ScratchHome home;
@@ -53,7 +55,7 @@ int main(int argc, char** argv)
     options.memoryBaud = std::max(0, parser.value(memoryBaud).toInt());
 
     // Only the run's own pseudo-terminals are ports, never the machine's.
-    serial::PortMap::setSystemDeviceLister([] { return QStringList(); });
+    varnock::serial::PortMap::setSystemDeviceLister([] { return QStringList(); });
     RecordingPrompter prompter;
 
     const QString which = parser.value(figure);

@@ -14,6 +14,8 @@
 #include <memory>
 #include <random>
 
+using namespace varnock::driver;
+
 namespace {
 
 bool isWorker(int argc, char** argv)

@@ -1,6 +1,6 @@
 #include "core/bmp_check.h"
 
-namespace varnock {
+namespace varnock::core {
 
 namespace {
 
@@ -53,4 +53,4 @@ bool bmpFileTooShort(const uint8_t* head, size_t headSize, uint64_t fileSize)
     return rows != 0 && rowBytes > room / rows;
 }
 
-}  // namespace varnock
+}  // namespace varnock::core

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace varnock {
+namespace varnock::core {
 
 // head: the file's first bytes (54 are enough); fileSize: its length. True
 // when the pixel data starts past the end or, for uncompressed rows, ends past
@@ -13,4 +13,4 @@ namespace varnock {
 // false and are left to the reader.
 bool bmpFileTooShort(const uint8_t* head, size_t headSize, uint64_t fileSize);
 
-}  // namespace varnock
+}  // namespace varnock::core

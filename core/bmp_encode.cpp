@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <unordered_map>
 
-namespace varnock {
+namespace varnock::core {
 
 namespace {
 
@@ -110,4 +110,4 @@ BmpEncoding encodeBmp(const uint32_t* pixels, int32_t width, int32_t height, siz
     return result;
 }
 
-}  // namespace varnock
+}  // namespace varnock::core

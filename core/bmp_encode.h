@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace varnock {
+namespace varnock::core {
 
 struct BmpEncoding {
     bool ok = false;
@@ -20,4 +20,4 @@ struct BmpEncoding {
 BmpEncoding encodeBmp(const uint32_t* pixels, int32_t width, int32_t height, size_t stride,
                       uint16_t bitCount);
 
-}  // namespace varnock
+}  // namespace varnock::core

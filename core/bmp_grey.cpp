@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-namespace varnock {
+namespace varnock::core {
 
 const std::vector<uint32_t>& bmpGreyPalette()
 {
@@ -44,4 +44,4 @@ std::optional<std::vector<uint8_t>> encodeGreyBmp(const uint8_t* pixels, int32_t
     return file;
 }
 
-}  // namespace varnock
+}  // namespace varnock::core

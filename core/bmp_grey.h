@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-namespace varnock {
+namespace varnock::core {
 
 // Entries as 0xRRGGBB: entry i is (i, i, i).
 const std::vector<uint32_t>& bmpGreyPalette();
@@ -18,4 +18,4 @@ const std::vector<uint32_t>& bmpGreyPalette();
 std::optional<std::vector<uint8_t>> encodeGreyBmp(const uint8_t* pixels, int32_t width, int32_t height,
                                                   std::size_t stride);
 
-}  // namespace varnock
+}  // namespace varnock::core

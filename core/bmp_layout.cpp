@@ -1,8 +1,9 @@
 #include "core/bmp_layout.h"
 
+#include <algorithm>
 #include <limits>
 
-namespace varnock {
+namespace varnock::core {
 
 bool isWritableBitCount(uint16_t bitCount)
 {
@@ -65,7 +66,21 @@ void Put32(uint8_t* at, uint32_t value)
 
 }  // namespace
 
-std::array<uint8_t, kBmpHeaderBytes> bmpHeader(const BmpLayout& layout)
+std::array<uint8_t, kBmpInfoHeaderBytes> bmpInfoHeader(int32_t width, int32_t height, uint16_t bitCount,
+                                                      uint32_t imageBytes)
+{
+    std::array<uint8_t, kBmpInfoHeaderBytes> header{};  // every field not set below is 0
+    uint8_t* h = header.data();
+    Put32(h, kBmpInfoHeaderBytes);
+    Put32(h + 4, static_cast<uint32_t>(width));
+    Put32(h + 8, static_cast<uint32_t>(height));
+    Put16(h + 12, 1);
+    Put16(h + 14, bitCount);
+    Put32(h + 20, imageBytes);
+    return header;
+}
+
+std::array<uint8_t, kBmpHeaderBytes> bmpHeader(const BmpLayout& layout, uint32_t imageBytes)
 {
     std::array<uint8_t, kBmpHeaderBytes> header{};  // every field not set below is 0
     uint8_t* h = header.data();
@@ -73,12 +88,9 @@ std::array<uint8_t, kBmpHeaderBytes> bmpHeader(const BmpLayout& layout)
     h[1] = 'M';
     Put32(h + 2, layout.fileSize());
     Put32(h + 10, layout.offBits());
-    Put32(h + 14, 40);
-    Put32(h + 18, static_cast<uint32_t>(layout.width));
-    Put32(h + 22, static_cast<uint32_t>(layout.height));
-    Put16(h + 26, 1);
-    Put16(h + 28, layout.bitCount);
+    const auto info = bmpInfoHeader(layout.width, layout.height, layout.bitCount, imageBytes);
+    std::copy(info.begin(), info.end(), h + kBmpFileHeaderBytes);
     return header;
 }
 
-}  // namespace varnock
+}  // namespace varnock::core

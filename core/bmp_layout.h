@@ -5,9 +5,11 @@
 #include <cstdint>
 #include <optional>
 
-namespace varnock {
+namespace varnock::core {
 
-constexpr uint32_t kBmpHeaderBytes = 54;
+constexpr uint32_t kBmpFileHeaderBytes = 14;
+constexpr uint32_t kBmpInfoHeaderBytes = 40;
+constexpr uint32_t kBmpHeaderBytes = kBmpFileHeaderBytes + kBmpInfoHeaderBytes;
 
 // Whether pixel rows of B bits can be written: 1, 4, 8, 24 or 32.
 bool isWritableBitCount(uint16_t bitCount);
@@ -37,8 +39,14 @@ struct BmpLayout {
 // file would not fit the 32-bit size field.
 std::optional<BmpLayout> makeBmpLayout(int32_t width, int32_t height, uint16_t bitCount);
 
-// The 54 header bytes, little-endian: "BM", bfSize, two reserved words,
-// bfOffBits; then the info header (40, w, h, 1 plane, B, BI_RGB, six zeros).
-std::array<uint8_t, kBmpHeaderBytes> bmpHeader(const BmpLayout& layout);
+// The 40-byte info header, little-endian: 40, w, h, 1 plane, B, BI_RGB, the
+// image size, then four zeros (no resolution; the whole colour table used).
+// An image size of 0 is allowed for uncompressed rows; icons state theirs.
+std::array<uint8_t, kBmpInfoHeaderBytes> bmpInfoHeader(int32_t width, int32_t height, uint16_t bitCount,
+                                                      uint32_t imageBytes = 0);
 
-}  // namespace varnock
+// The 54 header bytes of a file: "BM", bfSize, two reserved words, bfOffBits;
+// then bmpInfoHeader() of the layout with the given image size.
+std::array<uint8_t, kBmpHeaderBytes> bmpHeader(const BmpLayout& layout, uint32_t imageBytes = 0);
+
+}  // namespace varnock::core

@@ -1,6 +1,6 @@
 #include "core/bmp_palette.h"
 
-namespace varnock {
+namespace varnock::core {
 
 namespace {
 
@@ -65,4 +65,4 @@ uint8_t nearestPaletteIndex(const std::vector<uint32_t>& palette, uint32_t rgb)
     return static_cast<uint8_t>(best);
 }
 
-}  // namespace varnock
+}  // namespace varnock::core

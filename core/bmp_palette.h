@@ -15,7 +15,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace varnock {
+namespace varnock::core {
 
 // Entries as 0xRRGGBB; empty for bit counts that have no colour table.
 const std::vector<uint32_t>& bmpPalette(uint16_t bitCount);
@@ -24,4 +24,4 @@ const std::vector<uint32_t>& bmpPalette(uint16_t bitCount);
 // squared RGB distance; the lowest index wins a tie. palette must not be empty.
 uint8_t nearestPaletteIndex(const std::vector<uint32_t>& palette, uint32_t rgb);
 
-}  // namespace varnock
+}  // namespace varnock::core

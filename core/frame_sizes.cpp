@@ -1,6 +1,6 @@
 #include "core/frame_sizes.h"
 
-namespace varnock {
+namespace varnock::core {
 
 uint32_t frameSize(int32_t protocol, int32_t cols, int32_t rows)
 {
@@ -30,4 +30,4 @@ std::optional<uint32_t> receiveThreshold(int32_t protocol, int32_t cols, int32_t
     return std::nullopt;
 }
 
-}  // namespace varnock
+}  // namespace varnock::core

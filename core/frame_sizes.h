@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <optional>
 
-namespace varnock {
+namespace varnock::core {
 
 constexpr int32_t kProtocolDefault = 0;  // rows follow one another
 constexpr int32_t kProtocolCustom = 1;   // each row starts with the flag byte
@@ -25,4 +25,4 @@ uint32_t autoClearPoint(uint32_t frameSize);
 // custom protocol, N x M in the default one, none for any other protocol.
 std::optional<uint32_t> receiveThreshold(int32_t protocol, int32_t cols, int32_t rows);
 
-}  // namespace varnock
+}  // namespace varnock::core

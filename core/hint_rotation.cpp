@@ -1,6 +1,6 @@
 #include "core/hint_rotation.h"
 
-namespace varnock {
+namespace varnock::core {
 
 bool advanceHintRotation(uint8_t& tick, uint8_t& phase)
 {
@@ -19,4 +19,4 @@ Hint chooseHint(bool blankPhase, uint32_t rxCount, uint32_t frameSize)
     return rxCount >= frameSize ? Hint::Warning : Hint::Note;
 }
 
-}  // namespace varnock
+}  // namespace varnock::core

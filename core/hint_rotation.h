@@ -5,7 +5,7 @@
 // ticks the shown stretch lasts nine ticks instead of six.
 #include <cstdint>
 
-namespace varnock {
+namespace varnock::core {
 
 enum class Hint { Blank, Warning, Note };
 
@@ -16,4 +16,4 @@ bool advanceHintRotation(uint8_t& tick, uint8_t& phase);
 // has arrived (unsigned comparison), the usage note otherwise.
 Hint chooseHint(bool blankPhase, uint32_t rxCount, uint32_t frameSize);
 
-}  // namespace varnock
+}  // namespace varnock::core

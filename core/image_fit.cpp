@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace varnock {
+namespace varnock::core {
 
 namespace {
 
@@ -25,4 +25,4 @@ FitSize fitImage(int32_t areaWidth, int32_t areaHeight, int32_t imageWidth, int3
     return {Scaled(imageWidth, scale), Scaled(imageHeight, scale)};
 }
 
-}  // namespace varnock
+}  // namespace varnock::core

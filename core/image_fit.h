@@ -4,7 +4,7 @@
 // as the viewer always has, so 7 x 7 in 100 x 100 comes out 99 x 99.
 #include <cstdint>
 
-namespace varnock {
+namespace varnock::core {
 
 struct FitSize {
     int32_t width = 0;
@@ -14,4 +14,4 @@ struct FitSize {
 // 0 x 0 (nothing to draw) when any of the four sizes is not positive.
 FitSize fitImage(int32_t areaWidth, int32_t areaHeight, int32_t imageWidth, int32_t imageHeight);
 
-}  // namespace varnock
+}  // namespace varnock::core

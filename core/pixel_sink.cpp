@@ -2,7 +2,7 @@
 
 #include <limits>
 
-namespace varnock {
+namespace varnock::core {
 
 namespace {
 
@@ -36,4 +36,4 @@ void PixelSink::FillBlockRow(int64_t x, int64_t y, uint8_t s, const uint8_t* val
         FillBlock(bx, y, s, values[i]);
 }
 
-}  // namespace varnock
+}  // namespace varnock::core

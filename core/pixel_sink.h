@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace varnock {
+namespace varnock::core {
 
 class PixelSink {
 public:
@@ -27,4 +27,4 @@ public:
                               std::size_t count);
 };
 
-}  // namespace varnock
+}  // namespace varnock::core

@@ -6,7 +6,7 @@
 
 #include "core/frame_sizes.h"
 
-namespace varnock {
+namespace varnock::core {
 
 namespace {
 
@@ -117,4 +117,4 @@ bool rasterisePass(const RasterSettings& s, const std::vector<uint8_t>& rxData,
     return complete;
 }
 
-}  // namespace varnock
+}  // namespace varnock::core

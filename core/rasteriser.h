@@ -7,7 +7,7 @@
 
 #include "core/pixel_sink.h"
 
-namespace varnock {
+namespace varnock::core {
 
 // The dialog's members a pass reads: M, N, the protocol, the line-start flag
 // and the size of the picture area.
@@ -51,4 +51,4 @@ PassExtent drawPass(const RasterSettings& s, const uint8_t* data, std::size_t si
 bool rasterisePass(const RasterSettings& s, const std::vector<uint8_t>& rxData,
                    int32_t* pRequest, int32_t& imageShown, PixelSink& sink);
 
-}  // namespace varnock
+}  // namespace varnock::core

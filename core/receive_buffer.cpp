@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <new>
 
-namespace varnock {
+namespace varnock::core {
 
 bool passesCeiling(std::size_t held, std::size_t incoming)
 {
@@ -38,4 +38,4 @@ void releaseIdleRoom(std::vector<uint8_t>& buffer)
     buffer.shrink_to_fit();
 }
 
-}  // namespace varnock
+}  // namespace varnock::core

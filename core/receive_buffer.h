@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace varnock {
+namespace varnock::core {
 
 // The most bytes the buffer holds. A picture area shows frames of a few
 // hundred kilobytes, cleared at twice their size, and a stream at full speed
@@ -43,4 +43,4 @@ void clearKeepingRoom(std::vector<uint8_t>& buffer);
 // After a tick that found nothing new: the memory beyond the bytes goes back.
 void releaseIdleRoom(std::vector<uint8_t>& buffer);
 
-}  // namespace varnock
+}  // namespace varnock::core

@@ -2,7 +2,7 @@
 
 #include "core/frame_sizes.h"
 
-namespace varnock {
+namespace varnock::core {
 
 bool applyReceivedBytes(const uint8_t* bytes, std::size_t count, int32_t protocol, int32_t cols, int32_t rows,
                         ReceiverState state)
@@ -19,4 +19,4 @@ bool applyReceivedBytes(const uint8_t* bytes, std::size_t count, int32_t protoco
     return true;
 }
 
-}  // namespace varnock
+}  // namespace varnock::core

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace varnock {
+namespace varnock::core {
 
 // The members of the main dialog that a receive event touches.
 struct ReceiverState {
@@ -20,4 +20,4 @@ struct ReceiverState {
 bool applyReceivedBytes(const uint8_t* bytes, std::size_t count, int32_t protocol, int32_t cols, int32_t rows,
                         ReceiverState state);
 
-}  // namespace varnock
+}  // namespace varnock::core

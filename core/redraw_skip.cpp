@@ -1,6 +1,6 @@
 #include "core/redraw_skip.h"
 
-namespace varnock {
+namespace varnock::core {
 
 void RedrawSkip::passDrawn(const RasterSettings& settings, bool complete, bool onErasedPicture, uint64_t stamp)
 {
@@ -19,4 +19,4 @@ bool RedrawSkip::canSkip(const RasterSettings& settings, bool erasePending, uint
     return m_kept && erasePending && stamp == m_stamp && settings == m_settings;
 }
 
-}  // namespace varnock
+}  // namespace varnock::core

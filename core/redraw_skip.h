@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-namespace varnock {
+namespace varnock::core {
 
 class RedrawSkip {
 public:
@@ -34,4 +34,4 @@ private:
     uint64_t m_stamp = 0;
 };
 
-}  // namespace varnock
+}  // namespace varnock::core

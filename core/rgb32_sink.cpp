@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace varnock {
+namespace varnock::core {
 
 Rgb32Sink::Rgb32Sink(uint32_t* pixels, int width, int height, std::ptrdiff_t bytesPerLine)
     : m_pixels(pixels)
@@ -69,4 +69,4 @@ void Rgb32Sink::FillBlockRow(int64_t x, int64_t y, uint8_t s, const uint8_t* val
         std::copy(line + left, line + right, Line(py) + left);
 }
 
-}  // namespace varnock
+}  // namespace varnock::core

@@ -6,7 +6,7 @@
 
 #include "core/pixel_sink.h"
 
-namespace varnock {
+namespace varnock::core {
 
 class Rgb32Sink final : public PixelSink {
 public:
@@ -30,4 +30,4 @@ private:
     std::ptrdiff_t m_bytesPerLine;
 };
 
-}  // namespace varnock
+}  // namespace varnock::core

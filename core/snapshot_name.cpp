@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-namespace varnock {
+namespace varnock::core {
 
 std::string snapshotFileName(int year, int month, int day, int hour, int minute, int second)
 {
@@ -13,4 +13,4 @@ std::string snapshotFileName(int year, int month, int day, int hour, int minute,
     return text;
 }
 
-}  // namespace varnock
+}  // namespace varnock::core

@@ -3,8 +3,8 @@
 // time as "%H时%M分%S秒" (two digits each), then ".bmp". UTF-8.
 #include <string>
 
-namespace varnock {
+namespace varnock::core {
 
 std::string snapshotFileName(int year, int month, int day, int hour, int minute, int second);
 
-}  // namespace varnock
+}  // namespace varnock::core

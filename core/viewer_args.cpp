@@ -2,7 +2,7 @@
 
 #include <optional>
 
-namespace varnock {
+namespace varnock::core {
 namespace {
 
 struct QtOption {
@@ -79,4 +79,4 @@ ViewerCommand parseViewerArgs(const std::vector<std::string>& args)
     return {version ? ViewerAction::Version : ViewerAction::Run, {}};
 }
 
-}  // namespace varnock
+}  // namespace varnock::core

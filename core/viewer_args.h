@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace varnock {
+namespace varnock::core {
 
 enum class ViewerAction { Run, Help, Version, Usage };
 
@@ -20,4 +20,4 @@ struct ViewerCommand {
 // --help (-h) wins over everything else; then a mistake; then --version.
 ViewerCommand parseViewerArgs(const std::vector<std::string>& args);
 
-}  // namespace varnock
+}  // namespace varnock::core

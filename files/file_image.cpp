@@ -6,7 +6,7 @@
 #include <QFile>
 #include <QImageReader>
 
-namespace files {
+namespace varnock::files {
 
 QImage loadFileImage(const QString& path)
 {
@@ -16,7 +16,7 @@ QImage loadFileImage(const QString& path)
     if (!file.open(QIODevice::ReadOnly))
         return QImage();
     const QByteArray head = file.peek(64);
-    if (varnock::bmpFileTooShort(reinterpret_cast<const uint8_t*>(head.constData()), static_cast<size_t>(head.size()),
+    if (varnock::core::bmpFileTooShort(reinterpret_cast<const uint8_t*>(head.constData()), static_cast<size_t>(head.size()),
                         static_cast<uint64_t>(file.size())))
         return QImage();
     // Only BMP content counts, whatever else Qt could read; the allocation
@@ -28,7 +28,7 @@ QImage loadFileImage(const QString& path)
 
 QRect fileImageRect(const QSize& areaSize, const QSize& imageSize)
 {
-    const varnock::FitSize fit = varnock::fitImage(areaSize.width(), areaSize.height(), imageSize.width(), imageSize.height());
+    const varnock::core::FitSize fit = varnock::core::fitImage(areaSize.width(), areaSize.height(), imageSize.width(), imageSize.height());
     return QRect(0, 0, fit.width, fit.height);
 }
 
@@ -51,4 +51,4 @@ QRect drawFittedImage(QImage& target, const QSize& areaSize, const QImage& image
     return drawFittedImage(painter, areaSize, image);
 }
 
-}  // namespace files
+}  // namespace varnock::files

@@ -7,7 +7,7 @@
 #include <QSize>
 #include <QString>
 
-namespace files {
+namespace varnock::files {
 
 // The picture in the file, or a null image when it does not load as a BMP
 // (empty path, missing file, other content, damaged or truncated data, or
@@ -24,4 +24,4 @@ QRect fileImageRect(const QSize& areaSize, const QSize& imageSize);
 QRect drawFittedImage(QPainter& painter, const QSize& areaSize, const QImage& image);
 QRect drawFittedImage(QImage& target, const QSize& areaSize, const QImage& image);
 
-}  // namespace files
+}  // namespace varnock::files

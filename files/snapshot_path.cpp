@@ -5,7 +5,7 @@
 #include <QDir>
 #include <QStandardPaths>
 
-namespace files {
+namespace varnock::files {
 
 QString snapshotFolder()
 {
@@ -18,9 +18,9 @@ QString snapshotPath(const QString& folder, const QDateTime& when)
     const QDateTime local = when.toLocalTime();
     const QDate date = local.date();
     const QTime time = local.time();
-    const std::string name = varnock::snapshotFileName(date.year(), date.month(), date.day(), time.hour(),
+    const std::string name = varnock::core::snapshotFileName(date.year(), date.month(), date.day(), time.hour(),
                                               time.minute(), time.second());
     return QDir(folder).filePath(QString::fromStdString(name));
 }
 
-}  // namespace files
+}  // namespace varnock::files

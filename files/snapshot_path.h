@@ -4,7 +4,7 @@
 #include <QDateTime>
 #include <QString>
 
-namespace files {
+namespace varnock::files {
 
 // The pictures folder (the home folder when the system names none). It may
 // not exist yet; the writer creates it.
@@ -13,4 +13,4 @@ QString snapshotFolder();
 // folder + "/" + "Y-M-D HH时MM分SS秒.bmp" for the local date and time of when.
 QString snapshotPath(const QString& folder, const QDateTime& when);
 
-}  // namespace files
+}  // namespace varnock::files

@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <system_error>
 
-namespace files {
+namespace varnock::files {
 
 namespace {
 
@@ -32,9 +32,9 @@ QString CreateFolder(const QString& folder)
 SaveResult saveSnapshot(const QImage& image, int displayDepth, const QString& path)
 {
     const QImage pixels = image.convertToFormat(QImage::Format_RGB32);
-    const varnock::BmpEncoding bmp = varnock::encodeBmp(reinterpret_cast<const uint32_t*>(pixels.constBits()), pixels.width(),
+    const varnock::core::BmpEncoding bmp = varnock::core::encodeBmp(reinterpret_cast<const uint32_t*>(pixels.constBits()), pixels.width(),
                                       pixels.height(), static_cast<size_t>(pixels.bytesPerLine()) / 4,
-                                      varnock::bitCountForDepth(displayDepth));
+                                      varnock::core::bitCountForDepth(displayDepth));
     if (!bmp.ok)
         return Failure(QStringLiteral("无法保存 “%1”：%2").arg(path, QString::fromStdString(bmp.error)));
 
@@ -62,4 +62,4 @@ SaveResult saveSnapshot(const QImage& image, int displayDepth, const QString& pa
     return {true, QString()};
 }
 
-}  // namespace files
+}  // namespace varnock::files

@@ -5,7 +5,7 @@
 #include <QImage>
 #include <QString>
 
-namespace files {
+namespace varnock::files {
 
 struct SaveResult {
     bool ok = false;
@@ -17,4 +17,4 @@ struct SaveResult {
 // The folder of path is created when missing.
 SaveResult saveSnapshot(const QImage& image, int displayDepth, const QString& path);
 
-}  // namespace files
+}  // namespace varnock::files

@@ -7,7 +7,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 
-namespace platform {
+namespace varnock::platform {
 
 DataExchange::DataExchange(TemplateDialog& dialog, bool save, Prompt prompt)
     : m_dialog(dialog)
@@ -63,4 +63,4 @@ void DataExchange::fail(int id)
     }
 }
 
-}  // namespace platform
+}  // namespace varnock::platform

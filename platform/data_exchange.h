@@ -5,7 +5,7 @@
 // later ones keep their values, and the run reports failure.
 #include "platform/template_dialog.h"
 
-namespace platform {
+namespace varnock::platform {
 
 class DataExchange {
 public:
@@ -37,4 +37,4 @@ private:
     bool m_failed = false;
 };
 
-}  // namespace platform
+}  // namespace varnock::platform

@@ -7,7 +7,7 @@
 
 #include <cmath>
 
-namespace platform {
+namespace varnock::platform {
 
 namespace {
 
@@ -43,4 +43,4 @@ DialogFont templateDialogFont(const DialogTemplate& dialogTemplate, qreal logica
     return {font, units};
 }
 
-}  // namespace platform
+}  // namespace varnock::platform

@@ -9,7 +9,7 @@
 
 #include <QFont>
 
-namespace platform {
+namespace varnock::platform {
 
 struct DialogFont {
     QFont font;
@@ -18,4 +18,4 @@ struct DialogFont {
 
 DialogFont templateDialogFont(const DialogTemplate& dialogTemplate, qreal logicalDpiX, qreal logicalDpiY);
 
-}  // namespace platform
+}  // namespace varnock::platform

@@ -3,7 +3,7 @@
 // the tab order and decides the radio groups), with rectangles in dialog units.
 #include <vector>
 
-namespace platform {
+namespace varnock::platform {
 
 enum class ControlKind {
     PushButton,
@@ -55,4 +55,4 @@ struct DialogTemplate {
     std::vector<ListInitData> initData;
 };
 
-}  // namespace platform
+}  // namespace varnock::platform

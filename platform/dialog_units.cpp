@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-namespace platform {
+namespace varnock::platform {
 
 namespace {
 
@@ -40,4 +40,4 @@ QSize DialogUnits::toPixels(const QSize& units) const
     return QSize(mulDiv(units.width(), m_baseX, 4), mulDiv(units.height(), m_baseY, 8));
 }
 
-}  // namespace platform
+}  // namespace varnock::platform

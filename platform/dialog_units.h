@@ -7,7 +7,7 @@
 #include <QRect>
 #include <QSize>
 
-namespace platform {
+namespace varnock::platform {
 
 class DialogUnits {
 public:
@@ -31,4 +31,4 @@ private:
     int m_baseY;
 };
 
-}  // namespace platform
+}  // namespace varnock::platform

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-namespace platform {
+namespace varnock::platform {
 
 std::optional<int> parseInt32(QStringView text)
 {
@@ -21,4 +21,4 @@ std::optional<int> parseInt32(QStringView text)
     return value;
 }
 
-}  // namespace platform
+}  // namespace varnock::platform

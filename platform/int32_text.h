@@ -6,8 +6,8 @@
 
 #include <optional>
 
-namespace platform {
+namespace varnock::platform {
 
 std::optional<int> parseInt32(QStringView text);
 
-}  // namespace platform
+}  // namespace varnock::platform

@@ -3,7 +3,7 @@
 #include <QPainter>
 #include <QResizeEvent>
 
-namespace platform {
+namespace varnock::platform {
 
 PictureSurface::PictureSurface(QWidget* parent)
     : QWidget(parent)
@@ -75,4 +75,4 @@ void PictureSurface::paintEvent(QPaintEvent* event)
     painter.drawImage(event->rect(), m_image, event->rect());
 }
 
-}  // namespace platform
+}  // namespace varnock::platform

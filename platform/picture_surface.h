@@ -24,7 +24,7 @@
 
 #include <functional>
 
-namespace platform {
+namespace varnock::platform {
 
 class PictureSurface : public QWidget {
     Q_OBJECT
@@ -49,7 +49,7 @@ public:
     // nothing touched the pixels in between.
     quint64 stamp() const { return m_stamp; }
     // Keeps the pixels instead of the pending erase: for a drawer whose
-    // erase and redraw would give the same pixels (varnock::RedrawSkip).
+    // erase and redraw would give the same pixels (varnock::core::RedrawSkip).
     void keepPixels() { m_erasePending = false; }
     // Shows what was drawn into the canvas: schedules a paint, unless a paint
     // of the whole control is running now and shows it anyway.
@@ -76,4 +76,4 @@ private:
     std::function<void()> m_paintHandler;
 };
 
-}  // namespace platform
+}  // namespace varnock::platform

@@ -3,7 +3,7 @@
 #include <QFileDialog>
 #include <QMessageBox>
 
-namespace platform {
+namespace varnock::platform {
 
 namespace {
 
@@ -43,4 +43,4 @@ void setPrompter(Prompter* replacement)
     g_installed = replacement;
 }
 
-}  // namespace platform
+}  // namespace varnock::platform

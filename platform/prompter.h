@@ -7,7 +7,7 @@
 
 class QWidget;
 
-namespace platform {
+namespace varnock::platform {
 
 struct OpenFileRequest {
     QString title;
@@ -34,4 +34,4 @@ Prompter& prompter();
 // Installs another prompter; nullptr goes back to the Qt one. Not owned.
 void setPrompter(Prompter* replacement);
 
-}  // namespace platform
+}  // namespace varnock::platform

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace platform {
+namespace varnock::platform {
 
 int unclippedStandInPixelSize(int templatePixelSize, TextCell templateCell,
                               const std::function<TextCell(int pixelSize)>& cellAt)
@@ -16,4 +16,4 @@ int unclippedStandInPixelSize(int templatePixelSize, TextCell templateCell,
     return smallest;
 }
 
-}  // namespace platform
+}  // namespace varnock::platform

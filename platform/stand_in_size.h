@@ -5,7 +5,7 @@
 // size that keeps them inside.
 #include <functional>
 
-namespace platform {
+namespace varnock::platform {
 
 // What a font takes per character at one pixel size: the average character
 // width as dialog units round it, and the line height.
@@ -20,4 +20,4 @@ struct TextCell {
 int unclippedStandInPixelSize(int templatePixelSize, TextCell templateCell,
                               const std::function<TextCell(int pixelSize)>& cellAt);
 
-}  // namespace platform
+}  // namespace varnock::platform

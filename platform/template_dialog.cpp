@@ -11,7 +11,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-namespace platform {
+namespace varnock::platform {
 
 TemplateDialog::TemplateDialog(const DialogTemplate& dialogTemplate, const BitmapLoader& loadBitmap,
                                QWidget* parent)
@@ -208,4 +208,4 @@ void TemplateDialog::setBitmap(int id, const QImage& bitmap)
     }
 }
 
-}  // namespace platform
+}  // namespace varnock::platform

@@ -14,7 +14,7 @@
 
 class QRadioButton;
 
-namespace platform {
+namespace varnock::platform {
 
 class TemplateDialog : public QDialog {
     Q_OBJECT
@@ -51,4 +51,4 @@ private:
     QHash<int, QList<QRadioButton*>> m_radioGroups;
 };
 
-}  // namespace platform
+}  // namespace varnock::platform

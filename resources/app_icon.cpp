@@ -7,7 +7,7 @@
 
 #include <cmath>
 
-namespace resources {
+namespace varnock::resources {
 
 namespace {
 
@@ -117,4 +117,4 @@ QByteArray appIconFile()
     return icoFileBytes(appIconImages());
 }
 
-}  // namespace resources
+}  // namespace varnock::resources

@@ -6,7 +6,7 @@
 #include <QImage>
 #include <QList>
 
-namespace resources {
+namespace varnock::resources {
 
 // The icon's four images, all Format_Indexed8, in this order: 16 × 16 with the
 // standard 16 colours, 16 × 16 with 256, 32 × 32 with 16, 32 × 32 with 256.
@@ -19,4 +19,4 @@ QIcon loadAppIcon();
 // varnock.ico of the Windows build: the four images at 4 and 8 bits per pixel.
 QByteArray appIconFile();
 
-}  // namespace resources
+}  // namespace varnock::resources

@@ -1,13 +1,13 @@
 #include "resources/dib_files.h"
 
+#include "core/bmp_layout.h"
+
 #include <QtEndian>
 
-namespace resources {
+namespace varnock::resources {
 
 namespace {
 
-constexpr int kFileHeaderSize = 14;
-constexpr int kInfoHeaderSize = 40;
 constexpr int kIconDirSize = 6;
 constexpr int kIconEntrySize = 16;
 
@@ -56,26 +56,18 @@ int maskBytes(const QImage& image)
     return rowStride(image.width(), 1) * image.height();
 }
 
-// Info header, colour table and pixel rows; for an icon also the AND mask,
-// with the height doubled as icons declare it.
-QByteArray packedDib(const QImage& image, int bitsPerPixel, bool icon)
+template <std::size_t N>
+void putBytes(QByteArray& out, const std::array<uint8_t, N>& bytes)
+{
+    out.append(reinterpret_cast<const char*>(bytes.data()), qsizetype(N));
+}
+
+// Colour table and pixel rows after the headers; for an icon also the AND mask.
+void appendTableAndRows(QByteArray& out, const QImage& image, int bitsPerPixel, bool icon)
 {
     const int w = image.width();
     const int h = image.height();
     const int stride = rowStride(w, bitsPerPixel);
-    QByteArray out;
-    put32(out, kInfoHeaderSize);
-    put32(out, quint32(w));
-    put32(out, quint32(icon ? 2 * h : h));
-    put16(out, 1);  // planes
-    put16(out, quint16(bitsPerPixel));
-    put32(out, 0);  // uncompressed
-    put32(out, quint32(pixelBytes(image, bitsPerPixel) + (icon ? maskBytes(image) : 0)));
-    put32(out, 0);  // pixels per metre, x
-    put32(out, 0);  // and y
-    put32(out, 0);  // colours used: all 2^bits
-    put32(out, 0);  // all important
-
     const QList<QRgb> table = image.colorTable();
     for (int i = 0; i < 1 << bitsPerPixel; ++i) {
         const QRgb c = i < table.size() ? table[i] : 0;
@@ -98,6 +90,16 @@ QByteArray packedDib(const QImage& image, int bitsPerPixel, bool icon)
     }
     if (icon)
         out.append(QByteArray(maskBytes(image), '\0'));
+}
+
+// An icon's image: info header (the height doubled, as icons declare it, and
+// the mask counted in the size), colour table, rows and mask.
+QByteArray iconDib(const QImage& image, int bitsPerPixel)
+{
+    QByteArray out;
+    putBytes(out, core::bmpInfoHeader(image.width(), 2 * image.height(), quint16(bitsPerPixel),
+                                      quint32(pixelBytes(image, bitsPerPixel) + maskBytes(image))));
+    appendTableAndRows(out, image, bitsPerPixel, true);
     return out;
 }
 
@@ -107,14 +109,12 @@ QByteArray bmpFileBytes(const QImage& image, int bitsPerPixel)
 {
     if (!fitsDepth(image, bitsPerPixel))
         return {};
-    const QByteArray dib = packedDib(image, bitsPerPixel, false);
-    const int offset = kFileHeaderSize + kInfoHeaderSize + 4 * (1 << bitsPerPixel);
+    const auto layout = core::makeBmpLayout(image.width(), image.height(), quint16(bitsPerPixel));
+    if (!layout)
+        return {};
     QByteArray out;
-    out.append("BM", 2);
-    put32(out, quint32(kFileHeaderSize + dib.size()));
-    put32(out, 0);  // reserved
-    put32(out, quint32(offset));
-    out.append(dib);
+    putBytes(out, core::bmpHeader(*layout, layout->pixelBytes));
+    appendTableAndRows(out, image, bitsPerPixel, false);
     return out;
 }
 
@@ -127,7 +127,7 @@ QByteArray icoFileBytes(const QList<QImage>& images)
         if (!fitsDepth(image, bits) || image.width() > 256 || image.height() > 256)
             return {};
         depths.append(bits);
-        dibs.append(packedDib(image, bits, true));
+        dibs.append(iconDib(image, bits));
     }
 
     QByteArray out;
@@ -152,4 +152,4 @@ QByteArray icoFileBytes(const QList<QImage>& images)
     return out;
 }
 
-}  // namespace resources
+}  // namespace varnock::resources

@@ -5,7 +5,7 @@
 #include <QImage>
 #include <QList>
 
-namespace resources {
+namespace varnock::resources {
 
 // A .bmp file of a Format_Indexed8 image at 4 or 8 bits per pixel: file
 // header, info header, a colour table of 2^bitsPerPixel entries, rows
@@ -17,4 +17,4 @@ QByteArray bmpFileBytes(const QImage& image, int bitsPerPixel);
 // Empty when an image is not Format_Indexed8 or is larger than 256 × 256.
 QByteArray icoFileBytes(const QList<QImage>& images);
 
-}  // namespace resources
+}  // namespace varnock::resources

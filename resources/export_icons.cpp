@@ -17,10 +17,10 @@ int main(int argc, char** argv)
     // For the image plugins.
     QCoreApplication app(argc, argv);
     QString error;
-    const auto images = resources::hicolorImages(QString::fromLocal8Bit(argv[1]), &error);
+    const auto images = varnock::resources::hicolorImages(QString::fromLocal8Bit(argv[1]), &error);
     if (images.isEmpty()
-        || !resources::writeHicolorIcons(images, QString::fromLocal8Bit(argv[2]),
-                                         QString::fromUtf8(resources::kDesktopFileName), &error)) {
+        || !varnock::resources::writeHicolorIcons(images, QString::fromLocal8Bit(argv[2]),
+                                         QString::fromUtf8(varnock::resources::kDesktopFileName), &error)) {
         std::fprintf(stderr, "varnock_icons: %s\n", qPrintable(error));
         return 1;
     }

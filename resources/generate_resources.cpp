@@ -29,9 +29,9 @@ int main(int argc, char** argv)
         return 2;
     }
     const QDir dir(QString::fromLocal8Bit(argv[1]));
-    const bool ok = writeFile(dir.filePath("led_off.bmp"), resources::lampBitmapFile(IDB_LED_OFF))
-        && writeFile(dir.filePath("led_on.bmp"), resources::lampBitmapFile(IDB_LED_ON))
-        && writeFile(dir.filePath("varnock.ico"), resources::appIconFile());
+    const bool ok = writeFile(dir.filePath("led_off.bmp"), varnock::resources::lampBitmapFile(IDB_LED_OFF))
+        && writeFile(dir.filePath("led_on.bmp"), varnock::resources::lampBitmapFile(IDB_LED_ON))
+        && writeFile(dir.filePath("varnock.ico"), varnock::resources::appIconFile());
     if (!ok) {
         err << "varnock_resgen: cannot write into " << dir.path() << "\n";
         return 1;

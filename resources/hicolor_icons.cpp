@@ -5,7 +5,7 @@
 #include <QSet>
 
 
-namespace resources {
+namespace varnock::resources {
 
 namespace {
 
@@ -64,4 +64,4 @@ bool writeHicolorIcons(const QMap<int, QImage>& images, const QString& dir, cons
     return true;
 }
 
-}  // namespace resources
+}  // namespace varnock::resources

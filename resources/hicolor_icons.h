@@ -5,7 +5,7 @@
 #include <QMap>
 #include <QString>
 
-namespace resources {
+namespace varnock::resources {
 
 // Per side in pixels, the image of the .ico file at `icoPath` with the most
 // colours. Empty, with *error set, when the file cannot be read or holds an
@@ -15,4 +15,4 @@ QMap<int, QImage> hicolorImages(const QString& icoPath, QString* error);
 // Writes each image as DIR/<side>x<side>/apps/<name>.png, the hicolor layout.
 bool writeHicolorIcons(const QMap<int, QImage>& images, const QString& dir, const QString& name, QString* error);
 
-}  // namespace resources
+}  // namespace varnock::resources

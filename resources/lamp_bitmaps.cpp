@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-namespace resources {
+namespace varnock::resources {
 
 namespace {
 
@@ -67,4 +67,4 @@ QByteArray lampBitmapFile(int bitmapId)
     return image.isNull() ? QByteArray() : bmpFileBytes(image, 4);
 }
 
-}  // namespace resources
+}  // namespace varnock::resources

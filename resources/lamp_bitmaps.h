@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <optional>
 
-namespace resources {
+namespace varnock::resources {
 
 inline constexpr int kLampSide = 30;
 using LampIndices = std::array<std::uint8_t, kLampSide * kLampSide>;
@@ -25,4 +25,4 @@ QImage loadBitmapResource(int id);
 // rows bottom-up, 118 + 480 bytes. Empty for any other id.
 QByteArray lampBitmapFile(int bitmapId);
 
-}  // namespace resources
+}  // namespace varnock::resources

@@ -1,6 +1,6 @@
 #include "resources/palettes.h"
 
-namespace resources {
+namespace varnock::resources {
 
 const std::array<std::uint32_t, 16>& standardPalette16()
 {
@@ -39,4 +39,4 @@ const std::array<std::uint32_t, 256>& standardPalette256()
     return table;
 }
 
-}  // namespace resources
+}  // namespace varnock::resources

@@ -4,7 +4,7 @@
 #include <array>
 #include <cstdint>
 
-namespace resources {
+namespace varnock::resources {
 
 // Black, dark red, dark green, olive, dark blue, purple, teal, light grey,
 // dark grey, red, green, yellow, blue, magenta, cyan, white.
@@ -19,4 +19,4 @@ enum Colour16 : std::uint8_t {
     DarkGrey, Red, Green, Yellow, Blue, Magenta, Cyan, White,
 };
 
-}  // namespace resources
+}  // namespace varnock::resources

@@ -2,19 +2,19 @@
 
 #include "resources/resource.h"
 
-namespace resources {
+namespace varnock::resources {
 
-using platform::ControlKind;
-using platform::ControlTemplate;
-using platform::DialogTemplate;
+using varnock::platform::ControlKind;
+using varnock::platform::ControlTemplate;
+using varnock::platform::DialogTemplate;
 
 namespace {
 
-constexpr unsigned Group = platform::StyleGroup;
-constexpr unsigned Tab = platform::StyleTabStop;
-constexpr unsigned Disabled = platform::StyleDisabled;
-constexpr unsigned Centre = platform::StyleAlignCentre;
-constexpr unsigned None = platform::StyleNone;
+constexpr unsigned Group = varnock::platform::StyleGroup;
+constexpr unsigned Tab = varnock::platform::StyleTabStop;
+constexpr unsigned Disabled = varnock::platform::StyleDisabled;
+constexpr unsigned Centre = varnock::platform::StyleAlignCentre;
+constexpr unsigned None = varnock::platform::StyleNone;
 
 DialogTemplate makeTemplate102()
 {
@@ -78,4 +78,4 @@ const DialogTemplate& template102()
     return t;
 }
 
-}  // namespace resources
+}  // namespace varnock::resources

@@ -20,9 +20,8 @@ fi
 # (each library's sources compiled together): about half the compile time of
 # the test command's build/ for these three programs.
 dir=build-run
-cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF -DVARNOCK_BENCH=OFF \
-  -DCMAKE_UNITY_BUILD=ON >/dev/null
-cmake --build "$dir" -j "$(nproc)" --target varnock varnock-sim varnock-ports
+cmake --preset run >/dev/null
+cmake --build --preset run -j "$(nproc)"
 ports=$dir/tools/varnock-ports
 
 sim_pid=

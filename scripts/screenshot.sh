@@ -3,8 +3,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j "$(nproc)" --target varnock-sim varnock-screenshot
+cmake --preset test >/dev/null
+cmake --build --preset test -j "$(nproc)" --target varnock-sim varnock-screenshot
 
 home=$(mktemp -d)
 trap 'rm -rf "$home"' EXIT

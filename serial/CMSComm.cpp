@@ -42,7 +42,7 @@ short CMSComm::GetCommPort() const
     return m_nCommPort;
 }
 
-void CMSComm::SetPortMap(const serial::PortMap& portMap)
+void CMSComm::SetPortMap(const varnock::serial::PortMap& portMap)
 {
     m_portMap = portMap;
 }
@@ -88,7 +88,7 @@ void CMSComm::SetPortOpen(bool bOpen)
 
 void CMSComm::SetSettings(const QString& strSettings)
 {
-    const std::optional<serial::CommSettings> settings = serial::CommSettings::parse(strSettings);
+    const std::optional<varnock::serial::CommSettings> settings = varnock::serial::CommSettings::parse(strSettings);
     if (!settings)
         throw commError(QStringLiteral("Invalid settings \"%1\"").arg(strSettings));
     if (!m_pPort->isOpen()) {
@@ -178,7 +178,7 @@ void CMSComm::OnDeviceLost()
     emit OnComm();
 }
 
-QString CMSComm::ApplySettings(const serial::CommSettings& settings)
+QString CMSComm::ApplySettings(const varnock::serial::CommSettings& settings)
 {
     // A UART gives one and a half stop bits only with 5 data bits, where the
     // two-stop setting means exactly that; termios has no other way to ask.
@@ -198,5 +198,5 @@ QString CMSComm::ApplySettings(const serial::CommSettings& settings)
 
 bool CMSComm::IsHungUp() const
 {
-    return serial::isHungUp(m_pPort->handle());
+    return varnock::serial::isHungUp(m_pPort->handle());
 }

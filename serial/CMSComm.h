@@ -34,7 +34,7 @@ public:
 
     // The map whose devices the opens use: the one the port list was filled
     // from. Without one, the first open reads the map and keeps it.
-    void SetPortMap(const serial::PortMap& portMap);
+    void SetPortMap(const varnock::serial::PortMap& portMap);
 
     bool GetPortOpen() const;
     // true opens the device of CommPort; a missing, busy or forbidden device
@@ -65,13 +65,13 @@ private:
     void OnReadyRead();
     void OnPortError(QSerialPort::SerialPortError error);
     void OnDeviceLost();
-    QString ApplySettings(const serial::CommSettings& settings);  // the refusal's text, or empty
+    QString ApplySettings(const varnock::serial::CommSettings& settings);  // the refusal's text, or empty
     bool IsHungUp() const;
 
     QSerialPort* m_pPort;
-    std::optional<serial::PortMap> m_portMap;
+    std::optional<varnock::serial::PortMap> m_portMap;
     short m_nCommPort = 1;
-    serial::CommSettings m_settings;
+    varnock::serial::CommSettings m_settings;
     long m_nInputMode = 0;
     short m_nRThreshold = 0;
     short m_nInputLen = 0;

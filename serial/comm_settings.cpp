@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-namespace serial {
+namespace varnock::serial {
 
 namespace {
 
@@ -81,4 +81,4 @@ QString CommSettings::toString() const
         .arg(QLatin1String(stop));
 }
 
-}  // namespace serial
+}  // namespace varnock::serial

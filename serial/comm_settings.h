@@ -6,7 +6,7 @@
 
 #include <optional>
 
-namespace serial {
+namespace varnock::serial {
 
 struct CommSettings {
     qint32 baudRate = 9600;
@@ -23,4 +23,4 @@ struct CommSettings {
     QString toString() const;
 };
 
-}  // namespace serial
+}  // namespace varnock::serial

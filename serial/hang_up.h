@@ -3,8 +3,8 @@
 // terminal reads as ready for ever while every read fails.
 #include <QtGlobal>
 
-namespace serial {
+namespace varnock::serial {
 
 bool isHungUp(qintptr handle);
 
-}  // namespace serial
+}  // namespace varnock::serial

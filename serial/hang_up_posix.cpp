@@ -2,7 +2,7 @@
 
 #include <poll.h>
 
-namespace serial {
+namespace varnock::serial {
 
 bool isHungUp(qintptr handle)
 {
@@ -10,4 +10,4 @@ bool isHungUp(qintptr handle)
     return ::poll(&pfd, 1, 0) > 0 && (pfd.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
 }
 
-}  // namespace serial
+}  // namespace varnock::serial

@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <tuple>
 
-namespace serial {
+namespace varnock::serial {
 
 namespace {
 
@@ -129,4 +129,4 @@ QString PortMap::openPath(int n) const
     return !device.isEmpty() && QFileInfo::exists(device) ? device : QString();
 }
 
-}  // namespace serial
+}  // namespace varnock::serial

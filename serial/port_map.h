@@ -17,7 +17,7 @@
 
 #include <functional>
 
-namespace serial {
+namespace varnock::serial {
 
 class PortMap {
 public:
@@ -65,4 +65,4 @@ private:
     QSet<int> m_linked;  // numbers a comN link names, with or without a device
 };
 
-}  // namespace serial
+}  // namespace varnock::serial

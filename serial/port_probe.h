@@ -4,8 +4,8 @@
 // nothing is left locked.
 #include <QString>
 
-namespace serial {
+namespace varnock::serial {
 
 bool probeDevice(const QString& path);
 
-}  // namespace serial
+}  // namespace varnock::serial

@@ -12,7 +12,7 @@
 
 #include <cerrno>
 
-namespace serial {
+namespace varnock::serial {
 
 namespace {
 
@@ -71,4 +71,4 @@ bool probeDevice(const QString& path)
     return !held;
 }
 
-}  // namespace serial
+}  // namespace varnock::serial

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 
+using namespace varnock::driver;
+
 BenchDialog::BenchDialog()
 {
     // Connected after the dialog's own receiver, so it sees the count that

@@ -14,6 +14,8 @@
 
 #include <cstdio>
 
+using namespace varnock::driver;
+
 namespace {
 
 // Share of one core used over the next `seconds` of the event loop.

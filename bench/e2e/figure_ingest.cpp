@@ -13,6 +13,8 @@
 
 #include <cstdio>
 
+using namespace varnock::driver;
+
 namespace {
 
 constexpr int kCols = 640;
@@ -40,7 +42,7 @@ double baselineRate(double seconds)
         std::printf("  baseline: cannot open %s\n", qPrintable(sim.path()));
         return -1;
     }
-    const std::size_t clearAt = varnock::autoClearPoint(varnock::frameSize(0, kCols, kRows));
+    const std::size_t clearAt = varnock::core::autoClearPoint(varnock::core::frameSize(0, kCols, kRows));
     reader.readFor(kWarmUpSeconds, clearAt);
     const int64_t start = steadyNowNs();
     const uint64_t bytes = reader.readFor(seconds, clearAt);

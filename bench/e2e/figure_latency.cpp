@@ -14,6 +14,8 @@
 #include <cstdio>
 #include <future>
 
+using namespace varnock::driver;
+
 namespace {
 
 constexpr int kCols = 160;

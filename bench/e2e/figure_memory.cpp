@@ -15,6 +15,8 @@
 #include <algorithm>
 #include <cstdio>
 
+using namespace varnock::driver;
+
 bool measureMemory(const FigureOptions& options)
 {
     SimChild sim;
@@ -40,7 +42,7 @@ bool measureMemory(const FigureOptions& options)
 
     DialogDriver driver(*dialog);
     if (!driver.openPort(setup.port, setup.baud)
-        || !processEventsUntil([&] { return dialog->m_nRxCount >= varnock::rowSize(setup.cols); }, 10000) || !driver.click("IDC_BTN_SHOW")) {
+        || !processEventsUntil([&] { return dialog->m_nRxCount >= varnock::core::rowSize(setup.cols); }, 10000) || !driver.click("IDC_BTN_SHOW")) {
         std::printf("memory: %s\n", qPrintable(driver.error()));
         return false;
     }
@@ -72,7 +74,7 @@ bool measureMemory(const FigureOptions& options)
     // The kernel moves VmHWM up only when pages leave, so it can trail VmRSS:
     // take whichever is higher.
     const long peak = std::max(sampled, peakReset ? peakResidentKiB() : 0L);
-    const double frame = varnock::frameSize(0, setup.cols, setup.rows);
+    const double frame = varnock::core::frameSize(0, setup.cols, setup.rows);
 
     std::printf("  %.1f MB received, %llu frames drawn, largest receive buffer %u bytes (%.1f frames)\n",
                 static_cast<double>(dialog->bytesReceived() - bytes) / 1e6,

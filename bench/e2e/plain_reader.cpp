@@ -10,6 +10,8 @@
 #include <poll.h>
 #include <unistd.h>
 
+using namespace varnock::driver;
+
 namespace {
 
 constexpr std::size_t kChunk = 64 * 1024;

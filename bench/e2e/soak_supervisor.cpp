@@ -13,6 +13,8 @@
 #include <algorithm>
 #include <cstdio>
 
+using namespace varnock::driver;
+
 namespace {
 
 // The one box a run of random clicks is expected to meet: show pressed

@@ -14,6 +14,8 @@
 #include <memory>
 #include <random>
 
+using namespace varnock::driver;
+
 namespace {
 
 void say(const QString& line)
@@ -23,10 +25,10 @@ void say(const QString& line)
 }
 
 // Passes every box on as a line; the run never waits for a click.
-class ReportingPrompter : public platform::Prompter {
+class ReportingPrompter : public varnock::platform::Prompter {
 public:
-    ReportingPrompter() { platform::setPrompter(this); }
-    ~ReportingPrompter() override { platform::setPrompter(nullptr); }
+    ReportingPrompter() { varnock::platform::setPrompter(this); }
+    ~ReportingPrompter() override { varnock::platform::setPrompter(nullptr); }
     ReportingPrompter(const ReportingPrompter&) = delete;
     ReportingPrompter& operator=(const ReportingPrompter&) = delete;
 
@@ -34,7 +36,7 @@ public:
     {
         say(QStringLiteral("message %1: %2").arg(caption, text));
     }
-    QString chooseOpenFile(QWidget*, const platform::OpenFileRequest&) override { return QString(); }
+    QString chooseOpenFile(QWidget*, const varnock::platform::OpenFileRequest&) override { return QString(); }
 };
 
 class Soak {
@@ -172,7 +174,7 @@ private:
 
 int runSoakWorker(const SoakWorkerOptions& options)
 {
-    serial::PortMap::setSystemDeviceLister([] { return QStringList(); });
+    varnock::serial::PortMap::setSystemDeviceLister([] { return QStringList(); });
     ReportingPrompter prompter;
     return Soak(options).run();
 }

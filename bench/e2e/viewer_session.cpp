@@ -6,6 +6,8 @@
 
 #include <QApplication>
 
+using namespace varnock::driver;
+
 std::unique_ptr<BenchDialog> openViewer(const ViewerSetup& setup, QString* error)
 {
     error->clear();
@@ -17,7 +19,7 @@ std::unique_ptr<BenchDialog> openViewer(const ViewerSetup& setup, QString* error
     if (ok && setup.openPort)
         ok = driver.openPort(setup.port, setup.baud);
     if (ok && setup.openPort && setup.show) {
-        const uint32_t row = varnock::rowSize(setup.cols);
+        const uint32_t row = varnock::core::rowSize(setup.cols);
         ok = processEventsUntil([&] { return dialog->m_nRxCount >= row; }, 10000);
         if (!ok)
             *error = QStringLiteral("no row arrived within 10 s");

@@ -8,18 +8,20 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+using namespace varnock::driver;
+
 
 DialogTest::DialogTest()
 {
     // No system serial devices: only the test's own links are ports.
-    serial::PortMap::setSystemDeviceLister([] { return QStringList(); });
+    varnock::serial::PortMap::setSystemDeviceLister([] { return QStringList(); });
 }
 
 DialogTest::~DialogTest()
 {
     m_driver.reset();
     m_dlg.reset();
-    serial::PortMap::setSystemDeviceLister({});
+    varnock::serial::PortMap::setSystemDeviceLister({});
 }
 
 CVarnockDlg& DialogTest::open()
@@ -93,7 +95,7 @@ void DialogTest::confirm(int cols, int rows, bool custom, int flag)
 
 QImage DialogTest::surface() const
 {
-    return widget<platform::PictureSurface>("IDC_PICTURE")->image().copy();
+    return widget<varnock::platform::PictureSurface>("IDC_PICTURE")->image().copy();
 }
 
 QByteArray received(const CVarnockDlg& d)

@@ -52,11 +52,11 @@ protected:
     // The picture surface's pixels.
     QImage surface() const;
 
-    RecordingPrompter prompter;
+    varnock::driver::RecordingPrompter prompter;
 
 private:
     std::unique_ptr<CVarnockDlg> m_dlg;
-    std::unique_ptr<DialogDriver> m_driver;
+    std::unique_ptr<varnock::driver::DialogDriver> m_driver;
 };
 
 // The dialog's receive buffer as bytes.

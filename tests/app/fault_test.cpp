@@ -26,6 +26,8 @@
 #include <optional>
 #include <vector>
 
+using namespace varnock::driver;
+
 namespace {
 
 const QString kOpenCaption = QStringLiteral("打开串口");
@@ -188,8 +190,8 @@ TEST_P(OpenRefusedTest, TheOpenErrorBoxAndNothingElse)
     const QString path = device->prepare(&why);
     if (path.isEmpty())
         GTEST_SKIP() << "this system cannot refuse a device to root: " << qPrintable(why);
-    ASSERT_TRUE(QDir().mkpath(serial::PortMap::portsFolder()));
-    const QString link = serial::PortMap::portsFolder() + QStringLiteral("/com6");
+    ASSERT_TRUE(QDir().mkpath(varnock::serial::PortMap::portsFolder()));
+    const QString link = varnock::serial::PortMap::portsFolder() + QStringLiteral("/com6");
     QFile::remove(link);
     ASSERT_TRUE(QFile::link(path, link));
 
@@ -241,14 +243,14 @@ TEST_P(HeldAtStartTest, IsLeftOutAndKeepsItsNumber)
     const bool byLinks = GetParam();
     PseudoTerminal one, two;
     // The port map's order decides which terminal is COM1: that one is held.
-    const QStringList order = serial::PortMap::ordered({one.slavePath(), two.slavePath()});
+    const QStringList order = varnock::serial::PortMap::ordered({one.slavePath(), two.slavePath()});
     PseudoTerminal& held = order.first() == one.slavePath() ? one : two;
     PseudoTerminal& free = &held == &one ? two : one;
     if (byLinks) {
         ASSERT_TRUE(held.linkAs(1));
         ASSERT_TRUE(free.linkAs(2));
     } else {
-        serial::PortMap::setSystemDeviceLister([order] { return order; });
+        varnock::serial::PortMap::setSystemDeviceLister([order] { return order; });
     }
     SimChild holder;
     QString error;
@@ -303,15 +305,15 @@ TEST_F(FaultTest, AStreamNothingClearsStopsAtTheCeiling)
         largest = std::max(largest, size);
         largestCapacity = std::max(largestCapacity, d.m_vecRxData.capacity());
     });
-    const uint64_t goal = varnock::kReceiveCeiling + (64u << 20);
+    const uint64_t goal = varnock::core::kReceiveCeiling + (64u << 20);
     EXPECT_TRUE(processEventsUntil([&] { return total >= goal; }, 360000)) << total << " bytes arrived";
     sim.stop();
 
     std::printf("%llu bytes streamed, largest buffer %zu bytes (capacity %zu), %d clears at the ceiling\n",
                 static_cast<unsigned long long>(total), largest, largestCapacity, clears);
     EXPECT_TRUE(countMatches) << "the count left the buffer's size";
-    EXPECT_LE(largest, varnock::kReceiveCeiling);
-    EXPECT_LE(largestCapacity, 2 * varnock::kReceiveCeiling);
+    EXPECT_LE(largest, varnock::core::kReceiveCeiling);
+    EXPECT_LE(largestCapacity, 2 * varnock::core::kReceiveCeiling);
     EXPECT_GE(clears, 1);
     EXPECT_EQ(d.m_nRxCount, d.m_vecRxData.size());
     EXPECT_TRUE(prompter.messages.isEmpty()) << qPrintable(prompter.lastText());

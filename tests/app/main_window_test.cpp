@@ -17,11 +17,13 @@
 
 #include <climits>
 
+using namespace varnock::driver;
+
 namespace {
 
-const char* expectedClass(platform::ControlKind kind)
+const char* expectedClass(varnock::platform::ControlKind kind)
 {
-    using K = platform::ControlKind;
+    using K = varnock::platform::ControlKind;
     switch (kind) {
     case K::PushButton: return "QPushButton";
     case K::StaticText: return "QLabel";
@@ -29,7 +31,7 @@ const char* expectedClass(platform::ControlKind kind)
     case K::Edit: return "QLineEdit";
     case K::DropDownList: return "QComboBox";
     case K::RadioButton: return "QRadioButton";
-    case K::BlackFrame: return "platform::PictureSurface";
+    case K::BlackFrame: return "varnock::platform::PictureSurface";
     case K::Bitmap: return "QLabel";
     case K::SerialControl: return "QWidget";
     }
@@ -39,7 +41,7 @@ const char* expectedClass(platform::ControlKind kind)
 TEST_F(DialogTest, BuiltFromTemplateInOrder)
 {
     CVarnockDlg& d = open();
-    const auto& controls = resources::template102().controls;
+    const auto& controls = varnock::resources::template102().controls;
     EXPECT_EQ(d.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly).size(), 33);
     ASSERT_EQ(controls.size(), 33u);
     const QList<int> ids = {1001, 1002, 1003, 1005, 1006, 1007, 1008, 1011, 1029, 1012, 1013,
@@ -132,7 +134,7 @@ TEST_F(DialogTest, InitialStateAfterStartUp)
     auto* led = widget<QLabel>("IDC_PORT_LED");
     EXPECT_EQ(led->size(), QSize(30, 30));
     EXPECT_EQ(led->pixmap().toImage().convertToFormat(QImage::Format_RGB32),
-              resources::loadBitmapResource(IDB_LED_OFF).convertToFormat(QImage::Format_RGB32));
+              varnock::resources::loadBitmapResource(IDB_LED_OFF).convertToFormat(QImage::Format_RGB32));
 
     // The picture geometry is the control's outer rectangle, frame included.
     const QRect picture = widget("IDC_PICTURE")->geometry();
@@ -204,7 +206,7 @@ TEST_F(DialogTest, PortListHoldsTheMappedPortsOnly)
     ASSERT_TRUE(one.linkAs(1));
     ASSERT_TRUE(three.linkAs(3));
     // COM2 names a device that is gone.
-    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/pts/999999"), serial::PortMap::portsFolder() + "/com2"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/pts/999999"), varnock::serial::PortMap::portsFolder() + "/com2"));
     open();
     auto* ports = widget<QComboBox>("IDC_COMBO_PORT");
     QStringList names;

@@ -20,6 +20,8 @@
 #include <optional>
 #include <vector>
 
+using namespace varnock::driver;
+
 namespace {
 
 const QString kOpenCaption = QStringLiteral("打开串口");
@@ -47,7 +49,7 @@ struct PortState {
 
 class PortTest : public DialogTest {
 protected:
-    void SetUp() override { QDir(serial::PortMap::portsFolder()).removeRecursively(); }
+    void SetUp() override { QDir(varnock::serial::PortMap::portsFolder()).removeRecursively(); }
 
     void expectState(const PortState& state)
     {
@@ -55,7 +57,7 @@ protected:
         EXPECT_EQ(dlg().m_bPortOpen, state.open);
         EXPECT_EQ(text("IDC_PORT_STATUS"), state.portText);
         EXPECT_EQ(rgb(widget<QLabel>("IDC_PORT_LED")->pixmap().toImage()),
-                  rgb(resources::loadBitmapResource(state.led)))
+                  rgb(varnock::resources::loadBitmapResource(state.led)))
             << "lamp " << state.led;
     }
 
@@ -413,7 +415,7 @@ TEST_F(PortTest, ASystemPortKeepsTheDeviceItWasListedWith)
     PseudoTerminal& listed1 = *ptys[1];
     PseudoTerminal& listed2 = *ptys[2];
     QStringList system = {listed1.slavePath(), listed2.slavePath()};
-    serial::PortMap::setSystemDeviceLister([&system] { return system; });
+    varnock::serial::PortMap::setSystemDeviceLister([&system] { return system; });
     CVarnockDlg& d = open();
     ASSERT_EQ(widget<QComboBox>("IDC_COMBO_PORT")->count(), 2);
 
@@ -495,8 +497,8 @@ TEST_P(OpenErrorTest, RefusedOpenLeavesEverythingAsItWas)
     if (oc.linkToFile) {
         QFile f(file);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        ASSERT_TRUE(QDir().mkpath(serial::PortMap::portsFolder()));
-        ASSERT_TRUE(QFile::link(file, serial::PortMap::portsFolder() + QStringLiteral("/com7")));
+        ASSERT_TRUE(QDir().mkpath(varnock::serial::PortMap::portsFolder()));
+        ASSERT_TRUE(QFile::link(file, varnock::serial::PortMap::portsFolder() + QStringLiteral("/com7")));
     } else {
         ASSERT_TRUE(pty.linkAs(7));
     }
@@ -521,7 +523,7 @@ TEST_P(OpenErrorTest, RefusedOpenLeavesEverythingAsItWas)
         expectState({kCloseCaption, 1, openedText(7, QStringLiteral("9600")), IDB_LED_ON});
         EXPECT_EQ(pty.lineSpeed(), 9600);
     }
-    QFile::remove(serial::PortMap::portsFolder() + QStringLiteral("/com7"));
+    QFile::remove(varnock::serial::PortMap::portsFolder() + QStringLiteral("/com7"));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -30,7 +30,7 @@ protected:
     // The device sends bytes; returns once the dialog has taken them all.
     void receive(const QByteArray& bytes);
 
-    PseudoTerminal device;
+    varnock::driver::PseudoTerminal device;
     // The picture surface before anything was drawn on it.
     QImage erased;
 

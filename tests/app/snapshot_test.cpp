@@ -275,7 +275,7 @@ TEST_F(SnapshotTest, SaveWritesThePictureAreaAsShown)
         EXPECT_EQ(littleEndian(bytes, 22, 4), static_cast<uint32_t>(d.m_nPicHeight));
         ASSERT_TRUE(d.screen());
         // The depth ladder has its own table test; here the file must follow it.
-        const int bits = varnock::bitCountForDepth(d.screen()->depth());
+        const int bits = varnock::core::bitCountForDepth(d.screen()->depth());
         EXPECT_EQ(littleEndian(bytes, 28, 2), static_cast<uint32_t>(bits));
         // Direct colour keeps every pixel; a colour table would map them.
         ASSERT_GE(bits, 24) << "display depth " << d.screen()->depth();
@@ -376,7 +376,7 @@ TEST_F(SnapshotTest, CancelledChooserEmptiesThePathAndDrawsNothing)
 
     press("IDC_BTN_OPEN_SAVED");
     ASSERT_EQ(prompter.fileRequests.size(), 1);
-    const platform::OpenFileRequest& request = prompter.fileRequests[0];
+    const varnock::platform::OpenFileRequest& request = prompter.fileRequests[0];
     EXPECT_EQ(request.title, QStringLiteral("File to Read"));
     EXPECT_EQ(request.filters, (QStringList{QStringLiteral("BMP File (*.BMP)"), QStringLiteral("All files (*.*)")}));
     EXPECT_TRUE(d.m_strImagePath.isEmpty());

@@ -24,8 +24,8 @@
 
 namespace {
 
-using platform::ControlKind;
-using platform::DialogUnits;
+using varnock::platform::ControlKind;
+using varnock::platform::DialogUnits;
 
 const QString kNoteHead = QStringLiteral("说明：相素M*N表示列数是M,行数是N,其中");
 const QString kWarningHead = QStringLiteral("警告：");
@@ -34,12 +34,12 @@ const QString kWarningHead = QStringLiteral("警告：");
 // units at 96 dpi, scaled to the screen's logical dpi.
 bool templateFontInstalled()
 {
-    return QFontDatabase::hasFamily(QString::fromUtf8(resources::template102().fontFamily));
+    return QFontDatabase::hasFamily(QString::fromUtf8(varnock::resources::template102().fontFamily));
 }
 
 DialogUnits expectedUnits(const QWidget& window)
 {
-    const platform::DialogTemplate& t = resources::template102();
+    const varnock::platform::DialogTemplate& t = varnock::resources::template102();
     if (templateFontInstalled()) {
         QFont font(QString::fromUtf8(t.fontFamily));
         font.setPointSize(t.fontPointSize);
@@ -189,13 +189,13 @@ protected:
 TEST_F(WindowLayoutTest, WindowAndControlsInDialogUnits)
 {
     CVarnockDlg& d = start();
-    const platform::DialogTemplate& t = resources::template102();
+    const varnock::platform::DialogTemplate& t = varnock::resources::template102();
     const DialogUnits units = d.units();
     EXPECT_EQ(units, expectedUnits(d)) << units.baseX() << " x " << units.baseY();
     EXPECT_EQ(d.size(), units.toPixels(QSize(t.width, t.height)));
     EXPECT_EQ(d.minimumSize(), d.maximumSize());
 
-    for (const platform::ControlTemplate& c : t.controls) {
+    for (const varnock::platform::ControlTemplate& c : t.controls) {
         SCOPED_TRACE(c.symbol);
         const QRect expected = units.toPixels(QRect(c.x, c.y, c.width, c.height));
         QList<QRect> placed;
@@ -275,7 +275,7 @@ TEST_F(WindowLayoutTest, LogicalPixelsOnAScaledScreen)
     }
     EXPECT_EQ(d.units(), expectedUnits(d));
 
-    platform::PictureSurface* picture = d.m_ctrlPicture;
+    varnock::platform::PictureSurface* picture = d.m_ctrlPicture;
     ASSERT_TRUE(picture);
     EXPECT_EQ(picture->image().size(), picture->size());
     EXPECT_DOUBLE_EQ(picture->image().devicePixelRatio(), 1.0);

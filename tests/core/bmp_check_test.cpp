@@ -6,7 +6,7 @@
 #include <climits>
 #include <vector>
 
-namespace varnock {
+namespace varnock::core {
 namespace {
 
 void Put32(std::vector<uint8_t>& h, size_t at, uint32_t v)
@@ -90,4 +90,4 @@ TEST(BmpCheck, ExtremeSizesDoNotOverflow)
 }
 
 }  // namespace
-}  // namespace varnock
+}  // namespace varnock::core

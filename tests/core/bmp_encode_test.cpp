@@ -5,7 +5,7 @@
 
 #include <set>
 
-namespace varnock {
+namespace varnock::core {
 namespace {
 
 constexpr uint32_t kBlack = 0xFF000000;
@@ -162,4 +162,4 @@ TEST(BmpPalette, NearestBySquaredDistance)
 }
 
 }  // namespace
-}  // namespace varnock
+}  // namespace varnock::core

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-namespace varnock {
+namespace varnock::core {
 namespace {
 
 using Bytes = std::vector<uint8_t>;
@@ -60,4 +60,4 @@ TEST(BmpGrey, RefusesWhatCannotBeAFile)
 }
 
 }  // namespace
-}  // namespace varnock
+}  // namespace varnock::core

@@ -5,7 +5,7 @@
 #include <climits>
 #include <vector>
 
-namespace varnock {
+namespace varnock::core {
 namespace {
 
 TEST(BmpLayout, BitCountLadder)
@@ -115,4 +115,4 @@ TEST(BmpLayout, RefusesEmptyAndOversizedAreas)
 }
 
 }  // namespace
-}  // namespace varnock
+}  // namespace varnock::core

@@ -4,7 +4,7 @@
 
 #include <climits>
 
-namespace varnock {
+namespace varnock::core {
 namespace {
 
 struct SizeCase {
@@ -44,4 +44,4 @@ TEST(FrameSizes, RowAndClearPointReadUnsigned)
 }
 
 }  // namespace
-}  // namespace varnock
+}  // namespace varnock::core

@@ -8,7 +8,7 @@
 
 #include "core/pixel_sink.h"
 
-namespace varnock::test {
+namespace varnock::core::test {
 
 constexpr int kUntouched = -1;
 
@@ -54,4 +54,4 @@ public:
     std::size_t rowCalls = 0;
 };
 
-}  // namespace varnock::test
+}  // namespace varnock::core::test

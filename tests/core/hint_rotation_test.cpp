@@ -4,7 +4,7 @@
 
 #include <vector>
 
-namespace varnock {
+namespace varnock::core {
 namespace {
 
 TEST(HintRotation, ThreeBlankTicksAfterSixShown)
@@ -50,4 +50,4 @@ TEST(HintRotation, ChoiceComparesUnsigned)
 }
 
 }  // namespace
-}  // namespace varnock
+}  // namespace varnock::core

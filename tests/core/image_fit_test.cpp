@@ -4,7 +4,7 @@
 
 #include <climits>
 
-namespace varnock {
+namespace varnock::core {
 namespace {
 
 TEST(ImageFit, ScalesToTheTighterSideInSinglePrecision)
@@ -43,4 +43,4 @@ TEST(ImageFit, NothingToDrawForEmptySizes)
 }
 
 }  // namespace
-}  // namespace varnock
+}  // namespace varnock::core

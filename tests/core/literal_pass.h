@@ -9,7 +9,7 @@
 #include "core/pixel_sink.h"
 #include "core/rasteriser.h"
 
-namespace varnock::test {
+namespace varnock::core::test {
 
 // How far the literal steps got: whether the rows ran out before the bytes,
 // the index of the next byte to read, and the flags met past column 0.
@@ -72,4 +72,4 @@ done:
     return extent;
 }
 
-}  // namespace varnock::test
+}  // namespace varnock::core::test

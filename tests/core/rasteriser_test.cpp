@@ -14,7 +14,7 @@
 #include "tests/core/rgb32_image.h"
 #include "tests/core/seeded_random.h"
 
-namespace varnock {
+namespace varnock::core {
 namespace {
 
 using test::Grid;
@@ -493,4 +493,4 @@ TEST(Rasteriser, ShortRowsRunOnLinearlyWithoutWrapping)
 }
 
 }  // namespace
-}  // namespace varnock
+}  // namespace varnock::core

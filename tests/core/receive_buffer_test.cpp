@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-namespace varnock {
+namespace varnock::core {
 namespace {
 
 TEST(ReceiveBuffer, AClearKeepsWhatTheStreamFillsAndReleasesWhatItLeftEmpty)
@@ -77,4 +77,4 @@ TEST(ReceiveBuffer, AnIdleTickGivesBackAllButTheBytes)
 }
 
 }  // namespace
-}  // namespace varnock
+}  // namespace varnock::core

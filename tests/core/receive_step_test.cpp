@@ -4,7 +4,7 @@
 
 #include <numeric>
 
-namespace varnock {
+namespace varnock::core {
 namespace {
 
 struct Dlg {
@@ -86,4 +86,4 @@ TEST(ReceiveStep, BytesKeptUnchangedInArrivalOrder)
 }
 
 }  // namespace
-}  // namespace varnock
+}  // namespace varnock::core

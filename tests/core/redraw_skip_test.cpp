@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace varnock {
+namespace varnock::core {
 namespace {
 
 const RasterSettings kSettings{160, 120, 0, 255, 647, 528};
@@ -49,4 +49,4 @@ TEST(RedrawSkip, NothingStandsBeforeTheFirstPassOrAfterAnIncompleteOne)
 }
 
 }  // namespace
-}  // namespace varnock
+}  // namespace varnock::core

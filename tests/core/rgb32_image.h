@@ -8,7 +8,7 @@
 #include "tests/core/grid_sink.h"
 #include "core/rgb32_sink.h"
 
-namespace varnock::test {
+namespace varnock::core::test {
 
 constexpr uint32_t kMarker = 0x12345678;  // no grey level looks like this
 constexpr int kPadding = 3;                // pixels at the end of each line
@@ -51,4 +51,4 @@ struct Image {
     }
 };
 
-}  // namespace varnock::test
+}  // namespace varnock::core::test

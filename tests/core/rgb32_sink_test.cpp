@@ -9,7 +9,7 @@
 #include "tests/core/rgb32_image.h"
 #include "tests/core/seeded_random.h"
 
-namespace varnock {
+namespace varnock::core {
 namespace {
 
 using test::GridSink;
@@ -80,4 +80,4 @@ TEST(Rgb32Sink, OperationsMatchTheReferenceSink)
 }
 
 }  // namespace
-}  // namespace varnock
+}  // namespace varnock::core

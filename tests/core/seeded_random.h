@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <random>
 
-namespace varnock::test {
+namespace varnock::core::test {
 
 class Random {
 public:
@@ -18,4 +18,4 @@ private:
     std::mt19937_64 m_engine;
 };
 
-}  // namespace varnock::test
+}  // namespace varnock::core::test

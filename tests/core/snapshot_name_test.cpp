@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace varnock {
+namespace varnock::core {
 namespace {
 
 TEST(SnapshotName, DateWithoutLeadingZerosTimeTwoDigits)
@@ -22,4 +22,4 @@ TEST(SnapshotName, DateWithoutLeadingZerosTimeTwoDigits)
 }
 
 }  // namespace
-}  // namespace varnock
+}  // namespace varnock::core

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace varnock {
+namespace varnock::core {
 namespace {
 
 TEST(ViewerArgs, Table)
@@ -63,4 +63,4 @@ TEST(ViewerArgs, Table)
 }
 
 }  // namespace
-}  // namespace varnock
+}  // namespace varnock::core

@@ -4,6 +4,8 @@
 
 #include <csignal>
 
+namespace varnock::driver {
+
 ChildProcess::ChildProcess(const QString& program, const QStringList& args, const std::function<void()>& inChild)
 {
     if (inChild)
@@ -42,3 +44,5 @@ int ChildProcess::finish(int timeoutMs)
         return -1;
     return m_process.exitCode();
 }
+
+}  // namespace varnock::driver

@@ -10,6 +10,8 @@
 
 #include <sys/types.h>
 
+namespace varnock::driver {
+
 class ChildProcess {
 public:
     // inChild runs in the child before the program starts (limits, signals).
@@ -40,3 +42,5 @@ private:
     bool m_started = false;
     QString m_startError;
 };
+
+}  // namespace varnock::driver

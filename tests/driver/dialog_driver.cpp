@@ -7,6 +7,8 @@
 #include <QLineEdit>
 #include <QTest>
 
+namespace varnock::driver {
+
 template <typename T>
 T* DialogDriver::find(const char* objectName)
 {
@@ -105,3 +107,5 @@ bool DialogDriver::closePort()
     }
     return true;
 }
+
+}  // namespace varnock::driver

@@ -6,6 +6,8 @@
 
 class CVarnockDlg;
 
+namespace varnock::driver {
+
 class DialogDriver {
 public:
     explicit DialogDriver(CVarnockDlg& dialog) : m_dialog(dialog) {}
@@ -34,3 +36,5 @@ private:
     CVarnockDlg& m_dialog;
     QString m_error;
 };
+
+}  // namespace varnock::driver

@@ -8,6 +8,8 @@
 #include <chrono>
 #include <ctime>
 
+namespace varnock::driver {
+
 bool processEventsUntil(const std::function<bool()>& done, int timeoutMs)
 {
     const QDeadlineTimer deadline(timeoutMs);
@@ -47,3 +49,5 @@ int64_t steadyNowNs()
     return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
+
+}  // namespace varnock::driver

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <functional>
 
+namespace varnock::driver {
+
 // Runs the event loop until done() holds or the time is up; returns done().
 // The wait wakes every few milliseconds, so a condition that changes without
 // an event (a file, a clock) is seen too.
@@ -22,3 +24,5 @@ double eventLoopCpuSeconds(int ms);
 
 // The steady clock now, in ns.
 int64_t steadyNowNs();
+
+}  // namespace varnock::driver

@@ -19,6 +19,8 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+namespace varnock::driver {
+
 int32_t ptyLineSpeed(int fd);  // pty_speed.cpp
 
 PseudoTerminal::PseudoTerminal(bool keepSlaveOpen)
@@ -53,7 +55,7 @@ PseudoTerminal::~PseudoTerminal()
 
 bool PseudoTerminal::linkAs(int n)
 {
-    const QDir folder(serial::PortMap::portsFolder());
+    const QDir folder(varnock::serial::PortMap::portsFolder());
     if (!folder.mkpath(QStringLiteral(".")))
         return false;
     const QString link = folder.filePath(QStringLiteral("com%1").arg(n));
@@ -166,3 +168,5 @@ int64_t PseudoTerminal::sendPaced(const std::vector<uint8_t>& bytes, uint32_t ba
     }
     return steadyNowNs();
 }
+
+}  // namespace varnock::driver

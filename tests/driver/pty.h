@@ -17,6 +17,8 @@
 
 class QSocketNotifier;
 
+namespace varnock::driver {
+
 class PseudoTerminal {
 public:
     // Opens a master and puts the line in raw mode (no echo, no line
@@ -70,3 +72,4 @@ private:
     QString m_link;
 };
 
+}  // namespace varnock::driver

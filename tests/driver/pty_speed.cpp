@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+namespace varnock::driver {
+
 int32_t ptyLineSpeed(int fd)
 {
     struct termios2 t {};
@@ -13,3 +15,5 @@ int32_t ptyLineSpeed(int fd)
         return -1;
     return static_cast<int32_t>(t.c_ospeed);
 }
+
+}  // namespace varnock::driver

@@ -1,13 +1,15 @@
 #include "tests/driver/recording_prompter.h"
 
+namespace varnock::driver {
+
 RecordingPrompter::RecordingPrompter()
 {
-    platform::setPrompter(this);
+    varnock::platform::setPrompter(this);
 }
 
 RecordingPrompter::~RecordingPrompter()
 {
-    platform::setPrompter(nullptr);
+    varnock::platform::setPrompter(nullptr);
 }
 
 void RecordingPrompter::showMessage(QWidget*, const QString& text, const QString& caption)
@@ -17,10 +19,12 @@ void RecordingPrompter::showMessage(QWidget*, const QString& text, const QString
         whileOpen();
 }
 
-QString RecordingPrompter::chooseOpenFile(QWidget*, const platform::OpenFileRequest& request)
+QString RecordingPrompter::chooseOpenFile(QWidget*, const varnock::platform::OpenFileRequest& request)
 {
     fileRequests.append(request);
     if (whileOpen)
         whileOpen();
     return fileAnswers.isEmpty() ? QString() : fileAnswers.takeFirst();
 }
+
+}  // namespace varnock::driver

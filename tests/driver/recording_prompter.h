@@ -8,21 +8,23 @@
 
 #include <functional>
 
+namespace varnock::driver {
+
 struct RecordedMessage {
     QString text;
     QString caption;
 };
 
-class RecordingPrompter : public platform::Prompter {
+class RecordingPrompter : public varnock::platform::Prompter {
 public:
     RecordingPrompter();
     ~RecordingPrompter() override;
 
     void showMessage(QWidget* parent, const QString& text, const QString& caption) override;
-    QString chooseOpenFile(QWidget* parent, const platform::OpenFileRequest& request) override;
+    QString chooseOpenFile(QWidget* parent, const varnock::platform::OpenFileRequest& request) override;
 
     QList<RecordedMessage> messages;
-    QList<platform::OpenFileRequest> fileRequests;
+    QList<varnock::platform::OpenFileRequest> fileRequests;
     // Answers for the file chooser, used in order; empty means cancelled.
     QStringList fileAnswers;
     // Runs while a box is "open", as the nested loop of a real box would let
@@ -31,3 +33,5 @@ public:
 
     QString lastText() const { return messages.isEmpty() ? QString() : messages.last().text; }
 };
+
+}  // namespace varnock::driver

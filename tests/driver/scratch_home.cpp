@@ -5,6 +5,8 @@
 
 #include <cstdlib>
 
+namespace varnock::driver {
+
 ScratchHome::ScratchHome() : m_dir(QDir::tempPath() + QStringLiteral("/varnock-run-XXXXXX"))
 {
     if (!m_dir.isValid())
@@ -21,3 +23,5 @@ ScratchHome::ScratchHome() : m_dir(QDir::tempPath() + QStringLiteral("/varnock-r
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
 }
+
+}  // namespace varnock::driver

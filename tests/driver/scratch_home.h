@@ -5,6 +5,8 @@
 #include <QString>
 #include <QTemporaryDir>
 
+namespace varnock::driver {
+
 class ScratchHome {
 public:
     ScratchHome();
@@ -15,3 +17,5 @@ public:
 private:
     QTemporaryDir m_dir;
 };
+
+}  // namespace varnock::driver

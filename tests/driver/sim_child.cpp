@@ -2,6 +2,8 @@
 
 #include <QDeadlineTimer>
 
+namespace varnock::driver {
+
 QString SimChild::program()
 {
     return QStringLiteral(VARNOCK_SIM_PATH);
@@ -43,3 +45,5 @@ void SimChild::stop()
         m_process.waitForFinished(5000);
     }
 }
+
+}  // namespace varnock::driver

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace varnock::driver {
+
 class SimChild {
 public:
     // The simulator built with this project.
@@ -28,3 +30,5 @@ private:
     QProcess m_process;
     QString m_path;
 };
+
+}  // namespace varnock::driver

@@ -7,7 +7,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-namespace files {
+namespace varnock::files {
 namespace {
 
 QImage Pattern(int width, int height)
@@ -180,4 +180,4 @@ TEST_F(FileImage, WhatDoesNotLoadGivesANullImage)
 }
 
 }  // namespace
-}  // namespace files
+}  // namespace varnock::files

@@ -13,7 +13,7 @@
 #include <csignal>
 #include <sys/resource.h>
 
-namespace files {
+namespace varnock::files {
 namespace {
 
 // Colour ramps across, a grey ramp in every fourth row, odd sizes so every
@@ -76,12 +76,12 @@ TEST(SnapshotWriter, ReadsBackAtEveryDepth)
         const QImage back = loadFileImage(path);
         ASSERT_FALSE(back.isNull());
         ASSERT_EQ(back.size(), picture.size());
-        const auto& palette = varnock::bmpPalette(c.bits);
+        const auto& palette = varnock::core::bmpPalette(c.bits);
         int mismatches = 0;
         for (int y = 0; y < picture.height(); ++y)
             for (int x = 0; x < picture.width(); ++x) {
                 const QRgb shown = picture.pixel(x, y) & 0xFFFFFFu;
-                const QRgb expected = palette.empty() ? shown : palette[varnock::nearestPaletteIndex(palette, shown)];
+                const QRgb expected = palette.empty() ? shown : palette[varnock::core::nearestPaletteIndex(palette, shown)];
                 if ((back.pixel(x, y) & 0xFFFFFFu) != expected && ++mismatches <= 3)
                     ADD_FAILURE() << "pixel " << x << "," << y << ": " << std::hex << (back.pixel(x, y) & 0xFFFFFFu)
                                   << " instead of " << expected;
@@ -232,4 +232,4 @@ TEST(snapshotPath, FolderSlashNameFromOneReading)
 }
 
 }  // namespace
-}  // namespace files
+}  // namespace varnock::files

@@ -18,13 +18,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     file.write(reinterpret_cast<const char*>(data), static_cast<qint64>(size));
     file.close();
 
-    const QImage image = files::loadFileImage(path);
+    const QImage image = varnock::files::loadFileImage(path);
     if (image.isNull())
         return 0;
     const QSize area(64, 48);
     QImage surface(area, QImage::Format_RGB32);
     surface.fill(Qt::white);
-    const QRect drawn = files::drawFittedImage(surface, area, image);
+    const QRect drawn = varnock::files::drawFittedImage(surface, area, image);
     if (!drawn.isEmpty() && !QRect(QPoint(0, 0), area).contains(drawn))
         std::abort();
     return 0;

@@ -39,7 +39,7 @@ std::optional<int> reference(const QString& text)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QString text = QString::fromUtf8(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
-    if (platform::parseInt32(text) != reference(text))
+    if (varnock::platform::parseInt32(text) != reference(text))
         std::abort();
     return 0;
 }

@@ -18,7 +18,7 @@ constexpr int kGuard = 3;  // pixels of guard around the area, on every side
 constexpr uint32_t kGuardValue = 0x12345678u;
 
 // Counts the sink operations a pass asks for: at most one per byte scanned.
-class CountingSink : public varnock::PixelSink {
+class CountingSink : public varnock::core::PixelSink {
 public:
     void SetPixel(int32_t, int32_t, uint8_t) override { ++calls; }
     void FillBlock(int64_t, int64_t, uint8_t, uint8_t) override { ++calls; }
@@ -60,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     while (size > 0) {
         const size_t batch = take<uint8_t>(data, size) % 64;
         const size_t n = batch < size ? batch : size;
-        varnock::applyReceivedBytes(data, n, protocol, cols, rows, varnock::ReceiverState{rx, count, ready});
+        varnock::core::applyReceivedBytes(data, n, protocol, cols, rows, varnock::core::ReceiverState{rx, count, ready});
         data += n;
         size -= n;
         if (count != rx.size())
@@ -69,11 +69,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         // No pixel outside the area: the guard around it stays untouched.
         const int stride = kWidth + 2 * kGuard;
         std::vector<uint32_t> pixels(static_cast<size_t>(stride) * (kHeight + 2 * kGuard), kGuardValue);
-        varnock::Rgb32Sink window(pixels.data() + kGuard * stride + kGuard, width, height,
+        varnock::core::Rgb32Sink window(pixels.data() + kGuard * stride + kGuard, width, height,
                                   static_cast<std::ptrdiff_t>(stride * sizeof(uint32_t)));
         int32_t request = 1;
         const int32_t shownBefore = shown;
-        varnock::rasterisePass({cols, rows, protocol, flag, width, height}, rx, &request, shown, window);
+        varnock::core::rasterisePass({cols, rows, protocol, flag, width, height}, rx, &request, shown, window);
         if (request != 0)
             std::abort();
         for (int y = 0; y < kHeight + 2 * kGuard; ++y) {
@@ -88,7 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         CountingSink counter;
         request = 1;
         shown = shownBefore;
-        varnock::rasterisePass({cols, rows, protocol, flag, width, height}, rx, &request, shown, counter);
+        varnock::core::rasterisePass({cols, rows, protocol, flag, width, height}, rx, &request, shown, counter);
         if (counter.calls > rx.size() || counter.blocks > rx.size())
             std::abort();
     }

@@ -26,7 +26,7 @@ TEST(DialogUnits, MapTheTemplatesWindowAndPicture)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.baseX << " x " << c.baseY);
-        const platform::DialogUnits units(c.baseX, c.baseY);
+        const varnock::platform::DialogUnits units(c.baseX, c.baseY);
         EXPECT_EQ(units.toPixels(QSize(601, 419)), c.window);
         EXPECT_EQ(units.toPixels(QRect(161, 54, 431, 352)), c.picture);
     }
@@ -36,11 +36,11 @@ TEST(DialogUnits, MapTheTemplatesWindowAndPicture)
 // a width does not depend on where the control starts.
 TEST(DialogUnits, RoundEachValueOnItsOwn)
 {
-    const platform::DialogUnits units(6, 12);
+    const varnock::platform::DialogUnits units(6, 12);
     EXPECT_EQ(units.toPixels(QRect(1, 1, 1, 1)), QRect(2, 2, 2, 2));    // 1.5 each
     EXPECT_EQ(units.toPixels(QRect(2, 4, 3, 12)), QRect(3, 6, 5, 18));  // 3, 6, 4.5, 18
     EXPECT_EQ(units.toPixels(QRect(-1, -3, 0, 0)), QRect(-2, -5, 0, 0));
-    const platform::DialogUnits wide(7, 14);
+    const varnock::platform::DialogUnits wide(7, 14);
     EXPECT_EQ(wide.toPixels(QRect(161, 0, 431, 0)).width(), wide.toPixels(QRect(0, 0, 431, 0)).width());
 }
 
@@ -48,11 +48,11 @@ TEST(DialogUnits, RoundEachValueOnItsOwn)
 // pixels whose cell is 6 x 12 (at 96 dpi), or of 18 pixels and 9 x 18.
 TEST(StandInSize, LargestSizeThatTakesNoMoreRoomThanTheTemplateFont)
 {
-    using Cells = std::map<int, platform::TextCell>;
+    using Cells = std::map<int, varnock::platform::TextCell>;
     const struct {
         const char* font;
         int templatePixels;
-        platform::TextCell templateCell;
+        varnock::platform::TextCell templateCell;
         Cells cells;  // sizes missing here are too large in both directions
         int expected;
     } cases[] = {
@@ -67,11 +67,11 @@ TEST(StandInSize, LargestSizeThatTakesNoMoreRoomThanTheTemplateFont)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.font);
         std::vector<int> asked;
-        const int size = platform::unclippedStandInPixelSize(
+        const int size = varnock::platform::unclippedStandInPixelSize(
             c.templatePixels, c.templateCell, [&](int pixels) {
                 asked.push_back(pixels);
                 const auto found = c.cells.find(pixels);
-                return found != c.cells.end() ? found->second : platform::TextCell{99, 99};
+                return found != c.cells.end() ? found->second : varnock::platform::TextCell{99, 99};
             });
         EXPECT_EQ(size, c.expected);
         for (int pixels : asked) {

@@ -33,7 +33,7 @@ TEST(Int32Text, AcceptsSignedDecimalWithBlanksOnly)
         {QString::fromUtf8("21\0" "47", 5), std::nullopt},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(platform::parseInt32(c.text), c.value) << c.text.toStdString();
+        EXPECT_EQ(varnock::platform::parseInt32(c.text), c.value) << c.text.toStdString();
 }
 
 }  // namespace

@@ -9,13 +9,13 @@
 
 TEST(AppIcon, FourImagesInTwoSizesAndTwoDepths)
 {
-    const QList<QImage> images = resources::appIconImages();
+    const QList<QImage> images = varnock::resources::appIconImages();
     ASSERT_EQ(images.size(), 4);
     const struct {
         int side;
         int colours;
     } expected[] = {{16, 16}, {16, 256}, {32, 16}, {32, 256}};
-    const auto& sixteen = resources::standardPalette16();
+    const auto& sixteen = varnock::resources::standardPalette16();
     for (int i = 0; i < 4; ++i) {
         const QImage& image = images[i];
         EXPECT_EQ(image.format(), QImage::Format_Indexed8) << i;
@@ -29,7 +29,7 @@ TEST(AppIcon, FourImagesInTwoSizesAndTwoDepths)
 
 TEST(AppIcon, DeeperImagesShadeTheSameDrawing)
 {
-    const QList<QImage> images = resources::appIconImages();
+    const QList<QImage> images = varnock::resources::appIconImages();
     ASSERT_EQ(images.size(), 4);
     for (int i : {0, 2}) {
         const QImage& flat = images[i];
@@ -54,14 +54,14 @@ TEST(AppIcon, DeeperImagesShadeTheSameDrawing)
 
 TEST(AppIcon, WindowIconOffersBothSizes)
 {
-    const QIcon icon = resources::loadAppIcon();
+    const QIcon icon = varnock::resources::loadAppIcon();
     ASSERT_FALSE(icon.isNull());
     const QList<QSize> sizes = icon.availableSizes();
     EXPECT_TRUE(sizes.contains(QSize(16, 16)));
     EXPECT_TRUE(sizes.contains(QSize(32, 32)));
 
     const QImage large = icon.pixmap(QSize(32, 32)).toImage();
-    const QImage expected = resources::appIconImages().at(3);
+    const QImage expected = varnock::resources::appIconImages().at(3);
     ASSERT_EQ(large.size(), expected.size());
     for (int y = 0; y < 32; ++y)
         for (int x = 0; x < 32; ++x)

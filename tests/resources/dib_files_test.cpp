@@ -69,7 +69,7 @@ TEST(DibFiles, BitmapsReadBackAsWritten)
         const std::string what = std::to_string(c.width) + "x" + std::to_string(c.height) + "@"
             + std::to_string(c.bits);
         const QImage image = pattern(c.width, c.height, c.colours);
-        const QByteArray file = resources::bmpFileBytes(image, c.bits);
+        const QByteArray file = varnock::resources::bmpFileBytes(image, c.bits);
         const int stride = (c.width * c.bits + 31) / 32 * 4;
         const int offset = 54 + 4 * (1 << c.bits);
         ASSERT_EQ(file.size(), offset + stride * c.height) << what;
@@ -85,7 +85,7 @@ TEST(DibFiles, IconsReadBackAsWritten)
 {
     const QList<QImage> images = {pattern(16, 16, 16), pattern(16, 16, 256), pattern(32, 32, 5),
                                   pattern(48, 48, 180), pattern(256, 256, 256)};
-    const QByteArray file = resources::icoFileBytes(images);
+    const QByteArray file = varnock::resources::icoFileBytes(images);
     ASSERT_FALSE(file.isEmpty());
     const QList<QImage> back = readAll(file, "ico");
     ASSERT_EQ(back.size(), images.size());
@@ -103,15 +103,15 @@ TEST(DibFiles, ImagesThatDoNotFitAreRefused)
     indexBeyondTable.scanLine(0)[0] = 200;  // a stray index, no colour behind it
     const QImage rgb = pattern(4, 4, 16).convertToFormat(QImage::Format_RGB32);
 
-    EXPECT_TRUE(resources::bmpFileBytes(QImage(), 4).isEmpty());
-    EXPECT_TRUE(resources::bmpFileBytes(rgb, 8).isEmpty());
-    EXPECT_TRUE(resources::bmpFileBytes(tooManyColours, 4).isEmpty());
-    EXPECT_TRUE(resources::bmpFileBytes(indexBeyondFour, 4).isEmpty());
-    EXPECT_TRUE(resources::bmpFileBytes(indexBeyondTable, 4).isEmpty());
-    EXPECT_TRUE(resources::bmpFileBytes(pattern(4, 4, 16), 1).isEmpty());
-    EXPECT_TRUE(resources::bmpFileBytes(pattern(4, 4, 16), 24).isEmpty());
+    EXPECT_TRUE(varnock::resources::bmpFileBytes(QImage(), 4).isEmpty());
+    EXPECT_TRUE(varnock::resources::bmpFileBytes(rgb, 8).isEmpty());
+    EXPECT_TRUE(varnock::resources::bmpFileBytes(tooManyColours, 4).isEmpty());
+    EXPECT_TRUE(varnock::resources::bmpFileBytes(indexBeyondFour, 4).isEmpty());
+    EXPECT_TRUE(varnock::resources::bmpFileBytes(indexBeyondTable, 4).isEmpty());
+    EXPECT_TRUE(varnock::resources::bmpFileBytes(pattern(4, 4, 16), 1).isEmpty());
+    EXPECT_TRUE(varnock::resources::bmpFileBytes(pattern(4, 4, 16), 24).isEmpty());
 
-    EXPECT_TRUE(resources::icoFileBytes({pattern(16, 16, 16), rgb}).isEmpty());
-    EXPECT_TRUE(resources::icoFileBytes({pattern(257, 16, 16)}).isEmpty());
-    EXPECT_TRUE(resources::icoFileBytes({QImage()}).isEmpty());
+    EXPECT_TRUE(varnock::resources::icoFileBytes({pattern(16, 16, 16), rgb}).isEmpty());
+    EXPECT_TRUE(varnock::resources::icoFileBytes({pattern(257, 16, 16)}).isEmpty());
+    EXPECT_TRUE(varnock::resources::icoFileBytes({QImage()}).isEmpty());
 }

@@ -61,7 +61,7 @@ const LampCase kLamps[] = {
 TEST(LampBitmaps, EveryPixelFollowsTheDrawing)
 {
     for (const LampCase& lamp : kLamps) {
-        const QImage image = resources::loadBitmapResource(lamp.id);
+        const QImage image = varnock::resources::loadBitmapResource(lamp.id);
         ASSERT_EQ(image.size(), QSize(30, 30)) << lamp.id;
         for (int y = 0; y < 30; ++y) {
             ASSERT_EQ(std::strlen(kLamp[y]), 30u);
@@ -83,12 +83,12 @@ TEST(LampBitmaps, IndexedInTheStandardSixteenColours)
         qRgb(0x00, 0x00, 0xFF), qRgb(0xFF, 0x00, 0xFF), qRgb(0x00, 0xFF, 0xFF), qRgb(0xFF, 0xFF, 0xFF),
     };
     for (const LampCase& lamp : kLamps) {
-        const QImage image = resources::loadBitmapResource(lamp.id);
+        const QImage image = varnock::resources::loadBitmapResource(lamp.id);
         EXPECT_EQ(image.format(), QImage::Format_Indexed8);
         EXPECT_EQ(image.colorTable(), standard);
 
         // The pure table and the image agree.
-        const auto indices = resources::lampIndices(lamp.id);
+        const auto indices = varnock::resources::lampIndices(lamp.id);
         ASSERT_TRUE(indices);
         for (int y = 0; y < 30; ++y)
             for (int x = 0; x < 30; ++x)
@@ -99,8 +99,8 @@ TEST(LampBitmaps, IndexedInTheStandardSixteenColours)
 TEST(LampBitmaps, OtherIdsHaveNoBitmap)
 {
     for (int id : {0, -1, IDR_MAINFRAME, IDD_MAIN, 130, 133, IDC_PORT_LED}) {
-        EXPECT_FALSE(resources::lampIndices(id)) << id;
-        EXPECT_TRUE(resources::loadBitmapResource(id).isNull()) << id;
-        EXPECT_TRUE(resources::lampBitmapFile(id).isEmpty()) << id;
+        EXPECT_FALSE(varnock::resources::lampIndices(id)) << id;
+        EXPECT_TRUE(varnock::resources::loadBitmapResource(id).isNull()) << id;
+        EXPECT_TRUE(varnock::resources::lampBitmapFile(id).isEmpty()) << id;
     }
 }

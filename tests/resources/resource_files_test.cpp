@@ -53,7 +53,7 @@ TEST(ResourceFiles, LampBitmapFilesMatchTheDrawing)
     for (const auto& c : cases) {
         const QByteArray bytes = readResource(c.file);
         ASSERT_EQ(bytes.size(), 118 + 480) << c.file;
-        EXPECT_EQ(bytes, resources::lampBitmapFile(c.id)) << c.file << ": " << kRegenerate;
+        EXPECT_EQ(bytes, varnock::resources::lampBitmapFile(c.id)) << c.file << ": " << kRegenerate;
 
         EXPECT_EQ(bytes.left(2), QByteArray("BM"));
         EXPECT_EQ(le(bytes, 2, 4), 598u) << "file size";
@@ -68,7 +68,7 @@ TEST(ResourceFiles, LampBitmapFilesMatchTheDrawing)
 
         // Qt's reader sees the same picture.
         const QImage read(resourcePath(c.file));
-        const QImage drawn = resources::loadBitmapResource(c.id);
+        const QImage drawn = varnock::resources::loadBitmapResource(c.id);
         ASSERT_EQ(read.size(), drawn.size()) << c.file;
         for (int y = 0; y < 30; ++y)
             for (int x = 0; x < 30; ++x)
@@ -80,7 +80,7 @@ TEST(ResourceFiles, IconFileHoldsTheFourImages)
 {
     const QByteArray bytes = readResource("varnock.ico");
     ASSERT_FALSE(bytes.isEmpty());
-    EXPECT_EQ(bytes, resources::appIconFile()) << kRegenerate;
+    EXPECT_EQ(bytes, varnock::resources::appIconFile()) << kRegenerate;
 
     ASSERT_GE(bytes.size(), 6 + 4 * 16);
     EXPECT_EQ(le(bytes, 2, 2), 1u) << "type icon";
@@ -100,7 +100,7 @@ TEST(ResourceFiles, IconFileHoldsTheFourImages)
     }
 
     QImageReader reader(resourcePath("varnock.ico"));
-    const QList<QImage> drawn = resources::appIconImages();
+    const QList<QImage> drawn = varnock::resources::appIconImages();
     ASSERT_EQ(reader.imageCount(), 4);
     for (int i = 0; i < 4; ++i) {
         const QImage read = reader.read();
@@ -117,15 +117,15 @@ TEST(ResourceFiles, IconFileHoldsTheFourImages)
 TEST(ResourceFiles, ThemeIconsAreTheIconResourceImages)
 {
     QString error;
-    const QMap<int, QImage> images = resources::hicolorImages(resourcePath("varnock.ico"), &error);
+    const QMap<int, QImage> images = varnock::resources::hicolorImages(resourcePath("varnock.ico"), &error);
     ASSERT_EQ(images.keys(), QList<int>({16, 32})) << error.toStdString();
-    const QList<QImage> drawn = resources::appIconImages();
+    const QList<QImage> drawn = varnock::resources::appIconImages();
     const QImage expected[] = {drawn.at(1), drawn.at(3)};
     ASSERT_GT(expected[0].colorCount(), 16);
 
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    ASSERT_TRUE(resources::writeHicolorIcons(images, dir.path() + "/hicolor", "varnock", &error))
+    ASSERT_TRUE(varnock::resources::writeHicolorIcons(images, dir.path() + "/hicolor", "varnock", &error))
         << error.toStdString();
     for (const QImage& want : expected) {
         const int side = want.width();
@@ -154,14 +154,14 @@ TEST(ResourceFiles, ThemeIconsRefuseWhatIsNoIcon)
     garbage.close();
     for (const QString& path : {dir.filePath("missing.ico"), dir.filePath("garbage.ico")}) {
         QString error;
-        EXPECT_TRUE(resources::hicolorImages(path, &error).isEmpty()) << path.toStdString();
+        EXPECT_TRUE(varnock::resources::hicolorImages(path, &error).isEmpty()) << path.toStdString();
         EXPECT_TRUE(error.contains(path)) << error.toStdString();
     }
 
     // A folder that cannot be made: a file stands where it would go.
     QString error;
-    const QMap<int, QImage> one{{16, resources::appIconImages().at(1)}};
-    EXPECT_FALSE(resources::writeHicolorIcons(one, dir.filePath("garbage.ico"), "varnock", &error));
+    const QMap<int, QImage> one{{16, varnock::resources::appIconImages().at(1)}};
+    EXPECT_FALSE(varnock::resources::writeHicolorIcons(one, dir.filePath("garbage.ico"), "varnock", &error));
     EXPECT_TRUE(error.contains("16x16/apps/varnock.png")) << error.toStdString();
 }
 
@@ -178,17 +178,17 @@ TEST(ResourceFiles, DesktopEntryNamesProductAndVersion)
         return QString("<missing>");
     };
     EXPECT_EQ(value("Type"), "Application");
-    EXPECT_EQ(value("Name"), resources::kProductName);
-    EXPECT_EQ(value("Exec"), resources::kDesktopFileName);
-    EXPECT_EQ(value("Icon"), resources::kDesktopFileName);
-    EXPECT_EQ(value("X-Varnock-Version"), resources::kProductVersion);
+    EXPECT_EQ(value("Name"), varnock::resources::kProductName);
+    EXPECT_EQ(value("Exec"), varnock::resources::kDesktopFileName);
+    EXPECT_EQ(value("Icon"), varnock::resources::kDesktopFileName);
+    EXPECT_EQ(value("X-Varnock-Version"), varnock::resources::kProductVersion);
 }
 
 // The metainfo launches the desktop entry and names the version the program
 // and the package carry.
 TEST(ResourceFiles, MetainfoNamesDesktopEntryAndVersion)
 {
-    EXPECT_STREQ(VARNOCK_PROJECT_VERSION, resources::kProductVersion) << "project() in CMakeLists.txt";
+    EXPECT_STREQ(VARNOCK_PROJECT_VERSION, varnock::resources::kProductVersion) << "project() in CMakeLists.txt";
 
     QXmlStreamReader xml(readResource("io.github.varnock.Varnock.metainfo.xml"));
     QString id, launchable;
@@ -208,9 +208,9 @@ TEST(ResourceFiles, MetainfoNamesDesktopEntryAndVersion)
     }
     ASSERT_FALSE(xml.hasError()) << xml.errorString().toStdString();
     EXPECT_EQ(id, "io.github.varnock.Varnock");
-    EXPECT_EQ(launchable, QString(resources::kDesktopFileName) + ".desktop");
+    EXPECT_EQ(launchable, QString(varnock::resources::kDesktopFileName) + ".desktop");
     ASSERT_FALSE(releases.isEmpty());
-    EXPECT_EQ(releases.first(), resources::kProductVersion) << "the newest release comes first";
+    EXPECT_EQ(releases.first(), varnock::resources::kProductVersion) << "the newest release comes first";
     EXPECT_EQ(binaries, QStringList({"varnock", "varnock-sim", "varnock-ports"}));
 }
 
@@ -230,7 +230,7 @@ TEST(ResourceFiles, WindowsDialogMatchesTheTable)
     //   CONTROL            text, symbol, class, style, x, y, w, h
     //   EDITTEXT, COMBOBOX symbol, x, y, w, h [, style]
     //   the others         text, symbol, x, y, w, h [, style]
-    const auto& controls = resources::template102().controls;
+    const auto& controls = varnock::resources::template102().controls;
     ASSERT_EQ(lines.size(), qsizetype(controls.size()));
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const auto& c = controls[size_t(i)];
@@ -251,7 +251,7 @@ TEST(ResourceFiles, WindowsDialogMatchesTheTable)
         ASSERT_GE(fields.size(), 4) << line.toStdString();
 
         EXPECT_EQ(symbol, c.symbol) << i;
-        if (c.kind == platform::ControlKind::Bitmap)
+        if (c.kind == varnock::platform::ControlKind::Bitmap)
             EXPECT_EQ(text, "IDB_LED_OFF");
         else if (!text.isNull())
             EXPECT_EQ(text, '"' + QString::fromUtf8(c.text) + '"') << c.symbol;
@@ -261,10 +261,10 @@ TEST(ResourceFiles, WindowsDialogMatchesTheTable)
         EXPECT_EQ(fields[1].toInt(), c.y) << c.symbol;
         EXPECT_EQ(fields[2].toInt(), c.width) << c.symbol;
         EXPECT_EQ(fields[3].toInt(), c.height) << c.symbol;
-        EXPECT_EQ(line.contains("WS_DISABLED"), bool(c.style & platform::StyleDisabled)) << c.symbol;
+        EXPECT_EQ(line.contains("WS_DISABLED"), bool(c.style & varnock::platform::StyleDisabled)) << c.symbol;
     }
 
-    const QString version = QString(resources::kProductVersion).replace('.', ',');
+    const QString version = QString(varnock::resources::kProductVersion).replace('.', ',');
     EXPECT_TRUE(rc.contains("FILEVERSION " + version));
     EXPECT_TRUE(rc.contains("PRODUCTVERSION " + version));
     for (const char* file : {"varnock.ico", "led_off.bmp", "led_on.bmp", "varnock.manifest"}) {

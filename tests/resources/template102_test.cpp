@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-using platform::ControlKind;
-using platform::ControlTemplate;
-using resources::template102;
+using varnock::platform::ControlKind;
+using varnock::platform::ControlTemplate;
+using varnock::resources::template102;
 
 namespace {
 
@@ -180,11 +180,11 @@ TEST(Template102, TabStopsAndStates)
 {
     std::set<int> tabStops, disabled, centred;
     for (const ControlTemplate& c : template102().controls) {
-        if (c.style & platform::StyleTabStop)
+        if (c.style & varnock::platform::StyleTabStop)
             tabStops.insert(c.id);
-        if (c.style & platform::StyleDisabled)
+        if (c.style & varnock::platform::StyleDisabled)
             disabled.insert(c.id);
-        if (c.style & platform::StyleAlignCentre)
+        if (c.style & varnock::platform::StyleAlignCentre)
             centred.insert(c.id);
     }
     // Buttons, edits, lists and the serial control's site; no radio button.
@@ -200,7 +200,7 @@ TEST(Template102, GroupFlagsMakeTheTwoRadioPairs)
     std::vector<std::vector<int>> radioGroups;
     bool inGroup = false;
     for (const ControlTemplate& c : template102().controls) {
-        if (c.style & platform::StyleGroup) {
+        if (c.style & varnock::platform::StyleGroup) {
             radioGroups.emplace_back();
             inGroup = true;
         }

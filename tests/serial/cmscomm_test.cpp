@@ -19,6 +19,8 @@
 
 #include <unistd.h>
 
+using namespace varnock::driver;
+
 namespace {
 
 constexpr short kPort = 4;
@@ -77,13 +79,13 @@ class CMSCommTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        QDir(serial::PortMap::portsFolder()).removeRecursively();
+        QDir(varnock::serial::PortMap::portsFolder()).removeRecursively();
         // No system device may slip into the map: only the test's links count.
-        serial::PortMap::setSystemDeviceLister([] { return QStringList(); });
+        varnock::serial::PortMap::setSystemDeviceLister([] { return QStringList(); });
         ASSERT_TRUE(pty.isValid());
         ASSERT_TRUE(pty.linkAs(kPort));
     }
-    void TearDown() override { serial::PortMap::setSystemDeviceLister({}); }
+    void TearDown() override { varnock::serial::PortMap::setSystemDeviceLister({}); }
 
     PseudoTerminal pty;
 };

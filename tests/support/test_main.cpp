@@ -7,6 +7,8 @@
 
 #include <QApplication>
 
+using namespace varnock::driver;
+
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);

@@ -30,9 +30,9 @@ void FrameCutter::append(const uint8_t* data, std::size_t size)
 
 const std::vector<uint8_t>* FrameCutter::next(bool quiet)
 {
-    const RasterSettings settings{m_geometry.cols,
+    const core::RasterSettings settings{m_geometry.cols,
                                   m_geometry.rows,
-                                  m_geometry.protocol == Protocol::Custom ? kProtocolCustom : kProtocolDefault,
+                                  m_geometry.protocol == Protocol::Custom ? core::kProtocolCustom : core::kProtocolDefault,
                                   m_geometry.flag,
                                   m_geometry.cols,  // the picture is M x N: scale 1
                                   m_geometry.rows};
@@ -45,7 +45,7 @@ const std::vector<uint8_t>* FrameCutter::next(bool quiet)
         const std::size_t span = std::min(waiting, m_dropLimit);
         std::fill(m_picture.begin(), m_picture.end(), uint8_t{0});
         GreySink sink(m_picture.data(), m_geometry.cols, m_geometry.rows, static_cast<std::size_t>(m_geometry.cols));
-        const PassExtent pass = drawPass(settings, m_bytes.data() + m_start, span, sink);
+        const core::PassExtent pass = core::drawPass(settings, m_bytes.data() + m_start, span, sink);
         if (pass.complete) {
             m_start += pass.bytesUsed;
             m_resyncs += pass.flagResyncs;

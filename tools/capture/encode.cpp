@@ -38,7 +38,7 @@ bool encodePicture(Format format, const std::vector<uint8_t>& pixels, int width,
         encodePgm(pixels.data(), width, height, file);
         return true;
     case Format::Bmp:
-        if (auto bmp = encodeGreyBmp(pixels.data(), width, height, static_cast<std::size_t>(width))) {
+        if (auto bmp = core::encodeGreyBmp(pixels.data(), width, height, static_cast<std::size_t>(width))) {
             file = std::move(*bmp);
             return true;
         }

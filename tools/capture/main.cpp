@@ -37,7 +37,7 @@ int failWith(const std::string& message)
 int main(int argc, char** argv)
 {
     // Blocked from the start, so a stop that comes early is kept until the loop looks.
-    const varnock::sim::StopSignals stops;
+    const varnock::common::StopSignals stops;
     // A file past the size limit fails its write with EFBIG instead of ending the process.
     std::signal(SIGXFSZ, SIG_IGN);
 
@@ -53,7 +53,7 @@ int main(int argc, char** argv)
         return 0;
     }
     if (options.version) {
-        std::cout << "varnock-capture (" << resources::kProductName << ") " << resources::kProductVersion << '\n'
+        std::cout << "varnock-capture (" << varnock::resources::kProductName << ") " << varnock::resources::kProductVersion << '\n'
                   << std::flush;
         return 0;
     }
@@ -64,7 +64,7 @@ int main(int argc, char** argv)
     std::string device = options.device;
     if (options.port != 0) {
         // Looked up once: the port map of the viewer, as it stands now.
-        device = serial::PortMap().devicePath(options.port).toStdString();
+        device = varnock::serial::PortMap().devicePath(options.port).toStdString();
         if (device.empty())
             return failWith("COM" + std::to_string(options.port) + " has no device (varnock-ports lists the ports)");
     }

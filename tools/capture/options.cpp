@@ -44,7 +44,7 @@ std::optional<std::string> apply(CaptureOptions& out, const OptName& o, const st
     const std::string name = o.name;
     switch (o.opt) {
     case Opt::Port: {
-        const auto n = options::parseComName(value, kMaxPort);
+        const auto n = common::parseComName(value, kMaxPort);
         if (!n)
             return "--port wants COM1 to COM" + std::to_string(kMaxPort) + ", not \"" + value + "\"";
         out.port = *n;
@@ -56,12 +56,12 @@ std::optional<std::string> apply(CaptureOptions& out, const OptName& o, const st
         out.device = value;
         return std::nullopt;
     case Opt::Baud:
-        return options::takeNumber(name, value, kMinBaud, kMaxBaud, out.baud);
+        return common::takeNumber(name, value, kMinBaud, kMaxBaud, out.baud);
     case Opt::Cols:
     case Opt::Rows:
     case Opt::Protocol:
     case Opt::Flag:
-        return options::applyFrameOption(name, value, {out.cols, out.rows, out.protocol, out.flag});
+        return common::applyFrameOption(name, value, {out.cols, out.rows, out.protocol, out.flag});
     case Opt::Out:
         if (value.empty())
             return std::string("--out wants a folder");
@@ -85,9 +85,9 @@ std::optional<std::string> apply(CaptureOptions& out, const OptName& o, const st
         out.raw = value;
         return std::nullopt;
     case Opt::Frames:
-        return options::takeNumber(name, value, 0, UINT64_MAX, out.frames);
+        return common::takeNumber(name, value, 0, UINT64_MAX, out.frames);
     case Opt::Seconds:
-        return options::takeNumber(name, value, 1, kMaxSeconds, out.seconds);
+        return common::takeNumber(name, value, 1, kMaxSeconds, out.seconds);
     case Opt::Help:
         out.help = true;
         return std::nullopt;
@@ -142,7 +142,7 @@ std::variant<CaptureOptions, std::string> parseCaptureOptions(const std::vector<
     const auto take = [&](const std::string& name, const std::string& value) {
         return apply(out, *findOption(name), value, given);
     };
-    if (auto error = options::walkOptions(args, takesValue, take))
+    if (auto error = common::walkOptions(args, takesValue, take))
         return *error;
 
     if (out.port == 0 && out.device.empty())

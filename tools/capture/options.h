@@ -11,12 +11,12 @@
 
 namespace varnock::capture {
 
-using options::Protocol;
+using common::Protocol;
 enum class Format { Png, Bmp, Pgm };
 
 // Limits the parser enforces; the usage text quotes them.
-using options::kMaxFrameBytes;
-using options::kMaxSide;
+using common::kMaxFrameBytes;
+using common::kMaxSide;
 constexpr uint32_t kMinBaud = 50;
 constexpr uint32_t kMaxBaud = 4000000;
 constexpr int kMaxPort = 15;
@@ -48,7 +48,7 @@ struct CaptureOptions {
 // without the program name in front.
 std::variant<CaptureOptions, std::string> parseCaptureOptions(const std::vector<std::string>& args);
 
-using options::wireFrameSize;
+using common::wireFrameSize;
 
 // "png", "bmp" or "pgm": the file extension of the format.
 const char* formatExtension(Format format);

@@ -165,7 +165,7 @@ private:
 }  // namespace
 
 CaptureEnd runCapture(const CaptureOptions& options, int fd, const std::string& linePath,
-                      const sim::StopSignals& stops, FrameFiles* frames, RawRecording* raw, bool progress,
+                      const common::StopSignals& stops, FrameFiles* frames, RawRecording* raw, bool progress,
                       CaptureReport* report)
 {
     const auto start = Clock::now();

@@ -26,7 +26,7 @@ struct CaptureReport {
 // to frames (a prepared folder; none with --frames 0), the bytes to raw when
 // there is one. progress: refresh a line on stderr about twice a second.
 CaptureEnd runCapture(const CaptureOptions& options, int fd, const std::string& linePath,
-                      const sim::StopSignals& stops, FrameFiles* frames, RawRecording* raw, bool progress,
+                      const common::StopSignals& stops, FrameFiles* frames, RawRecording* raw, bool progress,
                       CaptureReport* report);
 
 }  // namespace varnock::capture

@@ -24,7 +24,7 @@ void GreySink::FillBlockRow(int64_t x, int64_t y, uint8_t s, const uint8_t* valu
     // A recorder draws at scale 1: a run is a plain copy, clipped to the
     // area. Other scales take the general way, block by block.
     if (s != 1) {
-        PixelSink::FillBlockRow(x, y, s, values, count);
+        core::PixelSink::FillBlockRow(x, y, s, values, count);
         return;
     }
     if (count == 0 || y < 0 || y >= m_height || x >= m_width)

@@ -8,7 +8,7 @@
 
 namespace varnock::capture {
 
-class GreySink final : public PixelSink {
+class GreySink final : public core::PixelSink {
 public:
     // pixels is the top-left pixel; rows are stride bytes apart.
     GreySink(uint8_t* pixels, int width, int height, std::size_t stride);

@@ -4,7 +4,7 @@
 #include <cctype>
 #include <charconv>
 
-namespace varnock::options {
+namespace varnock::common {
 
 std::optional<uint64_t> parseNumber(const std::string& text, uint64_t lo, uint64_t hi)
 {
@@ -94,4 +94,4 @@ std::optional<std::string> walkOptions(
     return std::nullopt;
 }
 
-}  // namespace varnock::options
+}  // namespace varnock::common

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace varnock::options {
+namespace varnock::common {
 
 // A whole decimal number within [lo, hi]; no sign, blanks or trailing text.
 std::optional<uint64_t> parseNumber(const std::string& text, uint64_t lo, uint64_t hi);
@@ -60,4 +60,4 @@ std::optional<std::string> walkOptions(
     const std::vector<std::string>& args, const std::function<std::optional<bool>(const std::string&)>& takesValue,
     const std::function<std::optional<std::string>(const std::string& name, const std::string& value)>& take);
 
-}  // namespace varnock::options
+}  // namespace varnock::common

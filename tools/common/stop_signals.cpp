@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace varnock::sim {
+namespace varnock::common {
 namespace {
 
 constexpr int kStopSignals[3] = {SIGINT, SIGTERM, SIGHUP};
@@ -61,4 +61,4 @@ int StopSignals::waitFor(pollfd* fds, nfds_t count, std::chrono::nanoseconds tim
     return ppoll(fds, count, &ts, &m_waitMask);
 }
 
-}  // namespace varnock::sim
+}  // namespace varnock::common

@@ -7,7 +7,7 @@
 
 #include <chrono>
 
-namespace varnock::sim {
+namespace varnock::common {
 
 class StopSignals {
 public:
@@ -28,4 +28,4 @@ private:
     struct sigaction m_oldActions[3];
 };
 
-}  // namespace varnock::sim
+}  // namespace varnock::common

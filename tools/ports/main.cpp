@@ -29,7 +29,7 @@ int main(int argc, char** argv)
         return 0;
     }
     if (mode == PortsMode::Version) {
-        std::cout << "varnock-ports (" << resources::kProductName << ") " << resources::kProductVersion << '\n'
+        std::cout << "varnock-ports (" << varnock::resources::kProductName << ") " << varnock::resources::kProductVersion << '\n'
                   << std::flush;
         return 0;
     }
@@ -37,20 +37,20 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
     if (mode == PortsMode::FreeLink) {
-        const int n = firstFreeLink(serial::PortMap::portsFolder());
+        const int n = firstFreeLink(varnock::serial::PortMap::portsFolder());
         if (n == 0) {
-            std::cerr << "varnock-ports: every name from com1 to com15 in " << serial::PortMap::portsFolder().toStdString()
+            std::cerr << "varnock-ports: every name from com1 to com15 in " << varnock::serial::PortMap::portsFolder().toStdString()
                       << " is taken\n";
             return 1;
         }
         out << "com" << n << '\n';
         return 0;
     }
-    const serial::PortMap portMap;
+    const varnock::serial::PortMap portMap;
     for (auto it = portMap.ports().cbegin(); it != portMap.ports().cend(); ++it) {
-        if (mode == PortsMode::Adapters && !serial::PortMap::isAdapter(it.value()))
+        if (mode == PortsMode::Adapters && !varnock::serial::PortMap::isAdapter(it.value()))
             continue;
-        if (serial::probeDevice(it.value()))
+        if (varnock::serial::probeDevice(it.value()))
             out << "COM" << it.key() << ' ' << it.value() << '\n';
     }
     return 0;

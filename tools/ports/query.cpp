@@ -10,7 +10,7 @@ namespace varnock::ports {
 int firstFreeLink(const QString& folder)
 {
     const QDir dir(folder);
-    for (int n = serial::PortMap::kFirstPort; n <= serial::PortMap::kLastPort; ++n) {
+    for (int n = varnock::serial::PortMap::kFirstPort; n <= varnock::serial::PortMap::kLastPort; ++n) {
         const QFileInfo entry(dir.filePath(QStringLiteral("com%1").arg(n)));
         if (!entry.exists() && !entry.isSymLink())
             return n;

@@ -12,6 +12,8 @@
 
 #include <cstdio>
 
+using namespace varnock::driver;
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -20,7 +22,7 @@ int main(int argc, char** argv)
     }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Varnock"));
-    serial::PortMap::setSystemDeviceLister([] { return QStringList(); });
+    varnock::serial::PortMap::setSystemDeviceLister([] { return QStringList(); });
 
     CVarnockDlg dlg;
     dlg.move(0, 0);

@@ -20,7 +20,7 @@ PortLink::~PortLink()
 
 std::string PortLink::portsFolder()
 {
-    return QFile::encodeName(serial::PortMap::portsFolder()).toStdString();
+    return QFile::encodeName(varnock::serial::PortMap::portsFolder()).toStdString();
 }
 
 bool PortLink::create(int n, const std::string& target, std::string* error)

@@ -35,7 +35,7 @@ int failWith(const std::string& message, int code)
 int main(int argc, char** argv)
 {
     // Blocked from the start, so a stop that comes early is kept until the loop looks.
-    const StopSignals stops;
+    const varnock::common::StopSignals stops;
 
     const std::vector<std::string> args(argv + 1, argv + argc);
     const auto parsed = parseSimOptions(args);
@@ -49,7 +49,7 @@ int main(int argc, char** argv)
         return 0;
     }
     if (options.version) {
-        std::cout << "varnock-sim (" << resources::kProductName << ") " << resources::kProductVersion << '\n'
+        std::cout << "varnock-sim (" << varnock::resources::kProductName << ") " << varnock::resources::kProductVersion << '\n'
                   << std::flush;
         return 0;
     }

@@ -63,7 +63,7 @@ std::optional<std::string> apply(SimOptions& out, const OptName& o, const std::s
     case Opt::Rows:
     case Opt::Protocol:
     case Opt::Flag:
-        return options::applyFrameOption(name, value, {out.cols, out.rows, out.protocol, out.flag});
+        return common::applyFrameOption(name, value, {out.cols, out.rows, out.protocol, out.flag});
     case Opt::Pattern: {
         const auto p = parsePattern(value);
         if (!p)
@@ -78,13 +78,13 @@ std::optional<std::string> apply(SimOptions& out, const OptName& o, const std::s
         out.image = value;
         return std::nullopt;
     case Opt::Frames:
-        return options::takeNumber(name, value, 0, UINT64_MAX, out.frames);
+        return common::takeNumber(name, value, 0, UINT64_MAX, out.frames);
     case Opt::Gap:
-        return options::takeNumber(name, value, 0, kMaxGapMs, out.gapMs);
+        return common::takeNumber(name, value, 0, kMaxGapMs, out.gapMs);
     case Opt::Baud:
-        return options::takeNumber(name, value, kMinBaud, kMaxBaud, out.baud);
+        return common::takeNumber(name, value, kMinBaud, kMaxBaud, out.baud);
     case Opt::Link: {
-        const auto n = options::parseComName(value, kMaxLink);
+        const auto n = common::parseComName(value, kMaxLink);
         if (!n)
             return "--link wants com1 to com" + std::to_string(kMaxLink) + ", not \"" + value + "\"";
         out.link = *n;
@@ -154,7 +154,7 @@ std::variant<SimOptions, std::string> parseSimOptions(const std::vector<std::str
             frameOptionGiven = o;
         return error;
     };
-    if (auto error = options::walkOptions(args, takesValue, take))
+    if (auto error = common::walkOptions(args, takesValue, take))
         return *error;
 
     if (!out.replay.empty() && frameOptionGiven)

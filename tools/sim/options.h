@@ -10,12 +10,12 @@
 
 namespace varnock::sim {
 
-using options::Protocol;
+using common::Protocol;
 enum class Pattern { Gradient, Bars, Checker, Noise, Moving };
 
 // Limits the parser enforces; the usage text quotes them.
-using options::kMaxFrameBytes;
-using options::kMaxSide;
+using common::kMaxFrameBytes;
+using common::kMaxSide;
 constexpr uint32_t kMinBaud = 50;
 constexpr uint32_t kMaxBaud = 4000000;
 constexpr uint32_t kMaxGapMs = 3600000;
@@ -46,7 +46,7 @@ struct SimOptions {
 // without the program name in front.
 std::variant<SimOptions, std::string> parseSimOptions(const std::vector<std::string>& args);
 
-using options::wireFrameSize;
+using common::wireFrameSize;
 
 std::string simUsage();
 

@@ -26,7 +26,7 @@ constexpr std::size_t kReplayPieceMax = 1024 * 1024;
 
 class Writer {
 public:
-    Writer(SimOutput& output, const StopSignals& stops, std::string* error)
+    Writer(SimOutput& output, const common::StopSignals& stops, std::string* error)
         : m_output(output), m_stops(stops), m_error(error)
     {
     }
@@ -92,13 +92,13 @@ private:
     }
 
     SimOutput& m_output;
-    const StopSignals& m_stops;
+    const common::StopSignals& m_stops;
     std::string* m_error;
 };
 
 // Sends one frame; false when stopped or failed.
 bool sendFrame(const std::vector<uint8_t>& frame, bool paced, Pacer& pacer, Writer& writer,
-               const StopSignals& stops)
+               const common::StopSignals& stops)
 {
     std::size_t offset = 0;
     bool saidWritable = false;
@@ -145,7 +145,7 @@ bool sendFrame(const std::vector<uint8_t>& frame, bool paced, Pacer& pacer, Writ
 }
 
 // Gives the reader up to kDrainTime to take what is still queued.
-bool drain(SimOutput& output, Writer& writer, const StopSignals& stops)
+bool drain(SimOutput& output, Writer& writer, const common::StopSignals& stops)
 {
     const auto deadline = Clock::now() + kDrainTime;
     int emptyChecks = 0;
@@ -161,7 +161,7 @@ bool drain(SimOutput& output, Writer& writer, const StopSignals& stops)
     return true;
 }
 
-RunResult endOf(bool ok, const StopSignals& stops, const std::string* error)
+RunResult endOf(bool ok, const common::StopSignals& stops, const std::string* error)
 {
     if (!ok && error && !error->empty())
         return RunResult::Failed;
@@ -171,7 +171,7 @@ RunResult endOf(bool ok, const StopSignals& stops, const std::string* error)
 }  // namespace
 
 RunResult runSimulator(const SimOptions& options, FrameSource& frames, SimOutput& output,
-                       const StopSignals& stops, std::string* error)
+                       const common::StopSignals& stops, std::string* error)
 {
     if (error)
         error->clear();
@@ -197,7 +197,7 @@ RunResult runSimulator(const SimOptions& options, FrameSource& frames, SimOutput
     return result(drain(output, writer, stops));
 }
 
-RunResult runReplay(const SimOptions& options, ReplayFile& recording, SimOutput& output, const StopSignals& stops,
+RunResult runReplay(const SimOptions& options, ReplayFile& recording, SimOutput& output, const common::StopSignals& stops,
                     std::string* error)
 {
     if (error)

@@ -19,11 +19,11 @@ constexpr std::chrono::seconds kDrainTime{2};
 
 // Sends the frames the options ask for to output. On Failed, error says why.
 RunResult runSimulator(const SimOptions& options, FrameSource& frames, SimOutput& output,
-                       const StopSignals& stops, std::string* error);
+                       const common::StopSignals& stops, std::string* error);
 
 // Sends the recording's bytes as they are, paced as the options say, once or
 // looping. On Failed, error says why.
-RunResult runReplay(const SimOptions& options, ReplayFile& recording, SimOutput& output, const StopSignals& stops,
+RunResult runReplay(const SimOptions& options, ReplayFile& recording, SimOutput& output, const common::StopSignals& stops,
                     std::string* error);
 
 }  // namespace varnock::sim

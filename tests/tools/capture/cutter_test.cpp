@@ -16,7 +16,7 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 using test::OracleCut;
-using varnock::test::Random;
+using varnock::core::test::Random;
 
 OracleCut oracleCut(const FrameGeometry& g, const Bytes& stream)
 {

@@ -32,14 +32,14 @@ inline OracleCut oracleCut(int cols, int rows, Protocol protocol, uint8_t flag, 
         const std::size_t span = std::min(stream.size() - start, limit);
         const std::vector<uint8_t> bytes(stream.begin() + static_cast<std::ptrdiff_t>(start),
                                          stream.begin() + static_cast<std::ptrdiff_t>(start + span));
-        varnock::test::GridSink sink(cols, rows);
+        varnock::core::test::GridSink sink(cols, rows);
         int32_t request = 1, shown = 0;
-        const varnock::test::LiteralExtent pass = varnock::test::LiteralPass(settings, bytes, &request, shown, sink);
+        const varnock::core::test::LiteralExtent pass = varnock::core::test::LiteralPass(settings, bytes, &request, shown, sink);
         if (pass.complete) {
             std::vector<uint8_t> picture;
             picture.reserve(sink.grid.cells.size());
             for (int cell : sink.grid.cells)
-                picture.push_back(static_cast<uint8_t>(cell == varnock::test::kUntouched ? 0 : cell));
+                picture.push_back(static_cast<uint8_t>(cell == varnock::core::test::kUntouched ? 0 : cell));
             cut.frames.push_back(std::move(picture));
             cut.resyncs += pass.resyncs;
             start += static_cast<std::size_t>(pass.next);

@@ -30,6 +30,8 @@
 #include <functional>
 #include <thread>
 
+using namespace varnock::driver;
+
 namespace varnock::capture {
 namespace {
 

@@ -75,7 +75,7 @@ TEST(PortQuery, AdaptersAreUsbAndAcmDevices)
         {"", false},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(serial::PortMap::isAdapter(QString::fromUtf8(c.path)), c.adapter) << c.path;
+        EXPECT_EQ(varnock::serial::PortMap::isAdapter(QString::fromUtf8(c.path)), c.adapter) << c.path;
 }
 
 // The cases' lambdas fill the folder through these helpers.

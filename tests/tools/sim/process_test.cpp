@@ -23,6 +23,8 @@
 #include <chrono>
 #include <thread>
 
+using namespace varnock::driver;
+
 namespace varnock::sim {
 namespace {
 
@@ -112,7 +114,7 @@ Bytes expectedFrames(Pattern pattern, int cols, int rows, Protocol protocol, uin
 
 QString linkPath(int n)
 {
-    return serial::PortMap::portsFolder() + QStringLiteral("/com%1").arg(n);
+    return varnock::serial::PortMap::portsFolder() + QStringLiteral("/com%1").arg(n);
 }
 
 TEST(SimProcess, ReaderOfItsTerminalGetsExactlyTheFrames)
@@ -161,7 +163,7 @@ TEST(SimProcess, LinkInThePortsFolderLastsAsLongAsTheSimulator)
         {"after its frames", {"--link", "com3", "--frames", "1", "--cols", "4", "--rows", "2", "--max"}, 0},
     };
     // A leftover of a simulator that was killed is replaced.
-    QDir().mkpath(serial::PortMap::portsFolder());
+    QDir().mkpath(varnock::serial::PortMap::portsFolder());
     ASSERT_TRUE(QFile::link(QStringLiteral("/dev/nonexistent-varnock"), linkPath(3)));
 
     for (const auto& c : cases) {
@@ -174,7 +176,7 @@ TEST(SimProcess, LinkInThePortsFolderLastsAsLongAsTheSimulator)
         EXPECT_TRUE(link.isSymLink());
         EXPECT_EQ(link.symLinkTarget(), path);
         // The viewer's own port map sees the terminal as COMn.
-        const serial::PortMap map([] { return QStringList(); });
+        const varnock::serial::PortMap map([] { return QStringList(); });
         EXPECT_EQ(map.devicePath(n), path);
 
         Fd reader(openReader(path));
