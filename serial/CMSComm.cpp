@@ -1,6 +1,7 @@
 #include "CMSComm.h"
 
 #include "hang_up.h"
+#include "port_probe.h"
 
 namespace {
 
@@ -65,6 +66,9 @@ void CMSComm::SetPortOpen(bool bOpen)
     const QString path = m_portMap->openPath(m_nCommPort);
     if (path.isEmpty())
         throw commError(QStringLiteral("COM%1: no such device").arg(m_nCommPort));
+    // QSerialPort takes a lock file of another form (a dialer's, say) for stale and removes it.
+    if (serial::heldByLockFile(path))
+        throw commError(QStringLiteral("%1: in use by another program (its lock file)").arg(path));
 
     FlagScope configuring(m_bConfiguring);
     m_pPort->clearError();

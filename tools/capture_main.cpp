@@ -6,6 +6,7 @@
 #include "capture_options.h"
 #include "capture_run.h"
 #include "port_map.h"
+#include "port_probe.h"
 #include "sim_signals.h"
 #include "version.h"
 
@@ -68,6 +69,10 @@ int main(int argc, char** argv)
         if (device.empty())
             return failWith("COM" + std::to_string(options.port) + " has no device (varnock-ports lists the ports)");
     }
+
+    // QSerialPort takes a lock file of another form (a dialer's, say) for stale and removes it.
+    if (serial::heldByLockFile(QString::fromStdString(device)))
+        return failWith(device + " is in use: its lock file names a running process");
 
     // The line first: a recording given by --raw is not emptied for a port that cannot be opened.
     CaptureLine line;

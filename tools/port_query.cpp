@@ -1,5 +1,6 @@
 #include "port_query.h"
 
+#include "link_owner.h"
 #include "port_map.h"
 
 #include <QDir>
@@ -16,6 +17,9 @@ int firstFreeLink(const QString& folder)
             return n;
         // exists() follows the link: false when its target is gone.
         if (entry.isSymLink() && !entry.exists() && entry.symLinkTarget().startsWith(QLatin1String("/dev/pts/")))
+            return n;
+        // A killed simulator's link, whatever now has its terminal's number.
+        if (entry.isSymLink() && serial::leftByDeadSimulator(folder, n))
             return n;
     }
     return 0;

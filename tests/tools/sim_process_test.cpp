@@ -2,6 +2,7 @@
 // its terminal gets, its link in the ports folder, its pace, its behaviour
 // with a reader that stopped, and its refusals.
 #include "child_process.h"
+#include "link_owner.h"
 #include "port_map.h"
 #include "pty.h"
 #include "sim_child.h"
@@ -21,6 +22,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstring>
 #include <thread>
 
 namespace varnock::sim {
@@ -188,6 +190,88 @@ TEST(SimProcess, LinkInThePortsFolderLastsAsLongAsTheSimulator)
         EXPECT_FALSE(QFileInfo(linkPath(n)).isSymLink()) << "link removed at the end";
         EXPECT_TRUE(sim.errors().isEmpty()) << sim.errors().toStdString();
     }
+}
+
+TEST(SimProcess, ASignalNobodyHandlesStillTakesTheLinkAlong)
+{
+    const QString folder = serial::PortMap::portsFolder();
+    for (const int sig : {SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM}) {
+        SCOPED_TRACE(strsignal(sig));
+        Sim sim({"--link", "com8", "--max"});
+        const QString path = sim.path();
+        ASSERT_EQ(QFileInfo(linkPath(8)).symLinkTarget(), path);
+        QFile record(serial::linkOwnerPath(folder, 8));
+        ASSERT_TRUE(record.open(QIODevice::ReadOnly));
+        EXPECT_EQ(serial::parseLinkOwner(record.readAll()), (serial::LinkOwner{sim.pid(), path}));
+        record.close();
+        sim.signal(sig);
+        sim.finish();
+        EXPECT_FALSE(sim.running());
+        EXPECT_FALSE(QFileInfo(linkPath(8)).isSymLink()) << "link removed";
+        EXPECT_FALSE(QFile::exists(serial::linkOwnerPath(folder, 8))) << "record removed";
+    }
+}
+
+TEST(SimProcess, KilledOutrightItLeavesARecordNamingItsDeadPid)
+{
+    Sim sim({"--link", "com9", "--max"});
+    const QString path = sim.path();
+    const qint64 pid = sim.pid();
+    sim.signal(SIGKILL);
+    sim.finish();
+    EXPECT_EQ(QFileInfo(linkPath(9)).symLinkTarget(), path);
+    EXPECT_TRUE(serial::leftByDeadSimulator(serial::PortMap::portsFolder(), 9));
+    QFile record(serial::linkOwnerPath(serial::PortMap::portsFolder(), 9));
+    ASSERT_TRUE(record.open(QIODevice::ReadOnly));
+    EXPECT_EQ(serial::parseLinkOwner(record.readAll()), (serial::LinkOwner{pid, path}));
+    QFile::remove(linkPath(9));
+    QFile::remove(record.fileName());
+}
+
+TEST(SimProcess, AnOlderSimulatorLeavesTheNameANewerOneTookOver)
+{
+    Sim older({"--link", "com10", "--max"});
+    ASSERT_FALSE(older.path().isEmpty());
+    Sim newer({"--link", "com10", "--max"});
+    const QString newerPath = newer.path();
+    const QByteArray newerRecord = serial::linkOwnerText({newer.pid(), newerPath});
+    const auto recordNow = [] {
+        QFile record(serial::linkOwnerPath(serial::PortMap::portsFolder(), 10));
+        return record.open(QIODevice::ReadOnly) ? record.readAll() : QByteArray();
+    };
+    // A name taken over on a terminal of the same number: the target alone
+    // cannot tell, the record does.
+    for (const int sig : {SIGTERM, SIGUSR1}) {
+        SCOPED_TRACE(strsignal(sig));
+        Sim again({"--link", "com10", "--max"});
+        const QString againPath = again.path();
+        ASSERT_EQ(QFileInfo(linkPath(10)).symLinkTarget(), againPath);
+        const QByteArray takenOver = serial::linkOwnerText({newer.pid(), againPath});
+        QFile record(serial::linkOwnerPath(serial::PortMap::portsFolder(), 10));
+        ASSERT_TRUE(record.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        record.write(takenOver);
+        record.close();
+        again.signal(sig);
+        again.finish();
+        EXPECT_EQ(QFileInfo(linkPath(10)).symLinkTarget(), againPath);
+        EXPECT_EQ(recordNow(), takenOver);
+    }
+    // The newer simulator's own link and record back in place.
+    ASSERT_TRUE(QFile::remove(linkPath(10)));
+    ASSERT_TRUE(QFile::link(newerPath, linkPath(10)));
+    {
+        QFile record(serial::linkOwnerPath(serial::PortMap::portsFolder(), 10));
+        ASSERT_TRUE(record.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        record.write(newerRecord);
+    }
+    older.signal(SIGTERM);
+    EXPECT_EQ(older.finish(), 0);
+    EXPECT_EQ(QFileInfo(linkPath(10)).symLinkTarget(), newerPath);
+    EXPECT_EQ(recordNow(), newerRecord);
+    newer.signal(SIGTERM);
+    EXPECT_EQ(newer.finish(), 0);
+    EXPECT_FALSE(QFileInfo(linkPath(10)).isSymLink());
+    EXPECT_TRUE(recordNow().isEmpty());
 }
 
 TEST(SimProcess, PacesTheBytesLikeThe8N1Line)

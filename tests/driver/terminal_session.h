@@ -1,0 +1,17 @@
+#pragma once
+// A process that holds a terminal as its session's controlling terminal, as a
+// user's shell holds its own: the thing no port may ever be. It runs until
+// the object goes.
+#include "child_process.h"
+
+#include <QString>
+
+class TerminalSession {
+public:
+    explicit TerminalSession(const QString& terminalPath);
+
+    bool started() const { return m_process.started(); }
+
+private:
+    ChildProcess m_process;
+};
