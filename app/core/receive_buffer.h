@@ -55,7 +55,7 @@ void appendWithoutLargeCopy(std::vector<uint8_t>& buffer, const uint8_t* bytes, 
 
 // After a tick that found nothing new: the memory beyond the bytes goes back,
 // unless the old block and its copy together would pass the ceiling; then it
-// stays until the next clear, which is no more than the buffer held.
+// stays until the next clear, no more than the ceiling.
 void releaseIdleRoom(std::vector<uint8_t>& buffer);
 
 }  // namespace varnock
