@@ -5,6 +5,13 @@
 
 namespace {
 
+// What Qt keeps of the line that no receive event has taken yet. Full, Qt
+// stops reading and the terminal's queue holds the device back (a
+// pseudo-terminal's writer waits); 1 MiB is 54 s of the fastest rate offered
+// (192000 baud) and far beyond one event's read at full speed, so a slow
+// tick loses nothing, while a starved event loop no longer grows it without end.
+constexpr qint64 kReadBufferSize = qint64{1} << 20;
+
 CommError commError(const QString& text)
 {
     return CommError(text.toStdString());
@@ -27,6 +34,7 @@ private:
 
 CMSComm::CMSComm(QObject* parent) : QObject(parent), m_pPort(new QSerialPort(this))
 {
+    m_pPort->setReadBufferSize(kReadBufferSize);
     connect(m_pPort, &QSerialPort::readyRead, this, &CMSComm::OnReadyRead);
     connect(m_pPort, &QSerialPort::errorOccurred, this, &CMSComm::OnPortError);
 }
