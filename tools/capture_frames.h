@@ -15,6 +15,12 @@ public:
 
     // Creates the folder when missing. Returns the reason of a failure.
     std::string prepare();
+    // Removes the folders prepare() created (they are empty), for a run that
+    // cannot start after all.
+    void undoPrepare();
+    // Removes the hidden files of frames a killed run was writing (and only
+    // those) from the folder; returns how many.
+    int removeUnfinished();
 
     // Writes the next frame (cols x rows grey levels). Returns the reason of
     // a failure; the files before it stay as they are.
@@ -28,7 +34,14 @@ private:
     int m_cols;
     int m_rows;
     uint64_t m_written = 0;
+    std::vector<std::string> m_created;  // by prepare(), the deepest first
     std::vector<uint8_t> m_file;  // kept between frames: no allocation per frame
 };
+
+// A recording given by --raw in the output folder under a name a frame
+// takes would be replaced by that frame, and the bytes lost: the message
+// that refuses it, empty when the two never meet. The paths are compared
+// after following links and dots, also when the folder is not there yet.
+std::string rawOverwrittenByAFrame(const CaptureOptions& options);
 
 }  // namespace varnock::capture

@@ -53,7 +53,7 @@ std::optional<std::string> apply(CaptureOptions& out, const OptName& o, const st
     case Opt::Device:
         if (value.empty())
             return std::string("--device wants a device path");
-        out.device = value;
+        out.device = options::devicePathAsGiven(value);
         return std::nullopt;
     case Opt::Baud:
         return options::takeNumber(name, value, kMinBaud, kMaxBaud, out.baud);

@@ -8,6 +8,12 @@
 
 namespace varnock::ports {
 
+bool isListedAdapter(const QString& devicePath)
+{
+    const QFileInfo device(devicePath);
+    return serial::PortMap::isAdapter(devicePath) && device.isReadable() && device.isWritable();
+}
+
 int firstFreeLink(const QString& folder)
 {
     const QDir dir(folder);

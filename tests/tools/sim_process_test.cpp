@@ -128,7 +128,7 @@ TEST(SimProcess, ReaderOfItsTerminalGetsExactlyTheFrames)
          expectedFrames(Pattern::Gradient, 8, 4, Protocol::Custom, 255, 2)},
         {{"--frames", "3", "--max", "--cols", "16", "--rows", "2", "--pattern", "moving", "--flag", "0"},
          expectedFrames(Pattern::Moving, 16, 2, Protocol::Default, 0, 3)},
-        // Paced, and a flag equal to a pixel value of the gradient.
+        // Paced, and a flag equal to a pixel value of the gradient: that pixel goes out as 35.
         {{"--frames", "2", "--baud", "115200", "--cols", "8", "--rows", "2", "--protocol", "custom", "--flag",
           "36", "--gap", "50"},
          expectedFrames(Pattern::Gradient, 8, 2, Protocol::Custom, 36, 2)},
