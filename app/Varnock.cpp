@@ -1,12 +1,16 @@
 #include "Varnock.h"
 
 #include "VarnockDlg.h"
+#include "stop_signals.h"
 
 CVarnockApp theApp;
 
 bool CVarnockApp::InitInstance()
 {
     CVarnockDlg dlg;
+    // Ended by a signal, the program still closes the port and returns normally.
+    platform::StopSignals stops;
+    QObject::connect(&stops, &platform::StopSignals::stopRequested, &dlg, &CVarnockDlg::OnStopSignal);
     m_pMainWnd = &dlg;
     dlg.DoModal();
     m_pMainWnd = nullptr;

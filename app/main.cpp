@@ -1,4 +1,5 @@
 #include "Varnock.h"
+#include "display_probe.h"
 #include "version.h"
 #include "viewer_args.h"
 #include "viewer_usage.h"
@@ -25,6 +26,11 @@ int main(int argc, char** argv)
         return 2;
     case varnock::ViewerAction::Run:
         break;
+    }
+    // One line instead of Qt's abort when there is no display to show the window on.
+    if (const std::string unreachable = varnock::displayUnreachable(command); !unreachable.empty()) {
+        std::cerr << "varnock: " << unreachable << '\n' << std::flush;
+        return 1;
     }
 
     QApplication app(argc, argv);

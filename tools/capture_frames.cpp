@@ -64,7 +64,7 @@ std::string FrameFiles::write(const std::vector<uint8_t>& pixels)
     std::string error;
     if (!encodePicture(m_format, pixels, m_cols, m_rows, m_file, &error))
         return error;
-    error = writeWholeFile(m_folder, frameFileName(m_written + 1, m_format), m_file.data(), m_file.size());
+    error = writeWholeFile(m_folder, frameFileName(m_written + 1, m_format), m_file.data(), m_file.size(), &m_gate);
     if (error.empty())
         ++m_written;
     return error;

@@ -1,6 +1,7 @@
 #pragma once
 // Writes the frames one after another as numbered files in the output
 // folder, each whole or not at all.
+#include "capture_gate.h"
 #include "capture_options.h"
 
 #include <cstdint>
@@ -28,6 +29,10 @@ public:
 
     uint64_t written() const { return m_written; }
 
+    // From another thread: waits for a file being written to be whole, then
+    // lets no other begin, so that the process may end at once.
+    void cancel() { m_gate.cancel(); }
+
 private:
     std::string m_folder;
     Format m_format;
@@ -36,6 +41,7 @@ private:
     uint64_t m_written = 0;
     std::vector<std::string> m_created;  // by prepare(), the deepest first
     std::vector<uint8_t> m_file;  // kept between frames: no allocation per frame
+    WriteGate m_gate;
 };
 
 // A recording given by --raw in the output folder under a name a frame

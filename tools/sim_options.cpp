@@ -205,8 +205,8 @@ What it sends, frames (the default):
 
 What it sends, a recording instead:
   --replay FILE     the bytes of FILE as they are (a varnock-capture --raw
-                    recording, or any file), once; the frame options above do
-                    not go with it
+                    recording, or any regular file; not a FIFO, a pipe or a
+                    device), once; the frame options above do not go with it
   --loop            with --replay: start again at the end, without end
 
 How fast:

@@ -533,6 +533,123 @@ TEST(CaptureProcess, StopSignalsAndSecondsEndWithStatus0AndWholeFiles)
     }
 }
 
+// The summary's counts: frames written, bytes read, frames dropped at a stop.
+struct Summary {
+    bool found = false;
+    qint64 frames = 0;
+    qint64 bytes = 0;
+    qint64 droppedAtStop = 0;
+};
+
+Summary parseSummary(const QString& errors)
+{
+    static const QRegularExpression line(
+        QStringLiteral(R"(^varnock-capture: (\d+) frames?, (\d+) bytes? in .*?(?:, (\d+) queued frames? dropped )"
+                       R"(at the stop)?$)"),
+        QRegularExpression::MultilineOption);
+    const auto match = line.match(errors);
+    if (!match.hasMatch())
+        return {};
+    return {true, match.captured(1).toLongLong(), match.captured(2).toLongLong(), match.captured(3).toLongLong()};
+}
+
+QStringList hiddenEntries(const QString& folder)
+{
+    return allEntries(folder).filter(QRegularExpression(QStringLiteral("^\\.")));
+}
+
+// With the simulator at full speed the encoder falls behind and frames queue
+// up; a stop writes only the frame in hand, and the summary says how many
+// files there are and how many queued frames were dropped.
+TEST(CaptureProcess, StopSignalEndsAtOnceDroppingWhatIsQueued)
+{
+    for (int sig : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(sig);
+        QTemporaryDir dir;
+        const QString out = dir.filePath(QStringLiteral("frames"));
+        const QString raw = dir.filePath(QStringLiteral("rec.bin"));
+        QString path;
+        std::unique_ptr<Child> sim(startSim({"--max", "--pattern", "noise"}, &path));
+        std::unique_ptr<Child> capture(
+            startCapture({"--device", path, "--out", out, "--raw", raw, "--format", "png"}));
+        ASSERT_TRUE(waitUntil([&] { return allEntries(out).size() >= 50; }));
+        // The queue has had time to fill.
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        QElapsedTimer timer;
+        timer.start();
+        capture->signal(sig);
+        const int status = capture->finish(10000);
+        const qint64 elapsed = timer.elapsed();
+        EXPECT_EQ(status, 0) << capture->errors().toStdString();
+        EXPECT_LT(elapsed, 2000) << "ms from the signal to the end";
+
+        const QString errors = capture->errors();
+        const Summary summary = parseSummary(errors);
+        ASSERT_TRUE(summary.found) << errors.toStdString();
+        const QStringList files = allEntries(out);
+        EXPECT_EQ(files, frameNames(static_cast<int>(summary.frames), "png"));
+        EXPECT_TRUE(hiddenEntries(out).isEmpty()) << hiddenEntries(out).join(' ').toStdString();
+        EXPECT_EQ(QFileInfo(raw).size(), summary.bytes);
+        // Every frame the raw file holds is either a file or counted as dropped
+        // (the last bytes may make no whole frame).
+        const qint64 wholeFrames = summary.bytes / (160 * 120);
+        EXPECT_GE(summary.frames + summary.droppedAtStop, wholeFrames - 1) << errors.toStdString();
+        EXPECT_LE(summary.frames + summary.droppedAtStop, wholeFrames) << errors.toStdString();
+        EXPECT_EQ(frameSize(out + '/' + files.last()), QSize(160, 120));
+    }
+}
+
+// Whether sig waits to be taken by the process (/proc/<pid>/status).
+bool signalPending(pid_t pid, int sig)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return false;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if ((line.startsWith("ShdPnd:") || line.startsWith("SigPnd:"))
+            && ((line.mid(7).trimmed().toULongLong(nullptr, 16) >> (sig - 1)) & 1))
+            return true;
+    }
+    return false;
+}
+
+// A second Ctrl-C does not wait for the frame in hand, and leaves no hidden
+// temporary file; the raw file keeps what was read.
+TEST(CaptureProcess, SecondStopSignalEndsWithoutWaitingForTheFrameInHand)
+{
+    // Frames of 16 MB of noise: some tenths of a second each to encode.
+    const QStringList frame = frameArgs(4000, 4000, false, 255);
+    QTemporaryDir dir;
+    const QString out = dir.filePath(QStringLiteral("frames"));
+    const QString raw = dir.filePath(QStringLiteral("rec.bin"));
+    QString path;
+    std::unique_ptr<Child> sim(startSim(QStringList{"--max", "--pattern", "noise"} + frame, &path));
+    std::unique_ptr<Child> capture(
+        startCapture(QStringList{"--device", path, "--out", out, "--raw", raw, "--format", "png"} + frame));
+    // Frame 1 in hand: all its bytes read, the writer a moment into its
+    // encoding, which takes seconds.
+    const qint64 frameBytes = 4000 * 4000;
+    ASSERT_TRUE(waitUntil([&] { return QFileInfo(raw).size() >= frameBytes; }, 60000));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    capture->signal(SIGINT);
+    // Two signals that come before the first is taken make one; this test is about a second one.
+    ASSERT_TRUE(waitUntil([&] { return !signalPending(capture->pid(), SIGINT); }, 5000));
+    ASSERT_TRUE(capture->running()) << "the frame in hand was written too soon for a second signal";
+    QElapsedTimer timer;
+    timer.start();
+    capture->signal(SIGINT);
+    EXPECT_EQ(capture->finish(10000), 130) << capture->errors().toStdString();
+    EXPECT_LT(timer.elapsed(), 1000) << "ms from the second signal to the end";
+    EXPECT_TRUE(capture->errors().contains(
+        QStringLiteral("varnock-capture: stopped at once, without the frame being written")))
+        << capture->errors().toStdString();
+    EXPECT_TRUE(hiddenEntries(out).isEmpty()) << hiddenEntries(out).join(' ').toStdString();
+    // The frame in hand is not there, nor a part of it.
+    const QStringList files = allEntries(out);
+    EXPECT_TRUE(files.isEmpty()) << files.join(' ').toStdString();
+    EXPECT_GE(QFileInfo(raw).size(), frameBytes);
+}
+
 TEST(CaptureProcess, ProgressIsRefreshedOnlyOnATerminal)
 {
     // stderr on a pseudo-terminal of the test's own.

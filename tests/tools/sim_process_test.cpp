@@ -19,6 +19,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -437,6 +438,30 @@ TEST(SimProcess, ReplayOfAFileThatIsNotThere)
         }
         EXPECT_EQ(sim.finish(), c.exitCode);
         EXPECT_EQ(sim.errors().trimmed(), c.message);
+    }
+}
+
+// A FIFO without a writer keeps open() waiting, a pipe or a device read()
+// for ever, with the stop signals blocked: such a source is refused at once.
+TEST(SimProcess, ReplayOfAFifoAPipeOrADeviceIsRefusedAtOnce)
+{
+    const QString fifo = QDir::home().filePath(QStringLiteral("rec.fifo"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    // QProcess gives the child a pipe as standard input.
+    for (const QString& source : {fifo, QStringLiteral("/dev/stdin"), QStringLiteral("/dev/zero")}) {
+        SCOPED_TRACE(source.toStdString());
+        Sim sim({"--replay", source, "--max"});
+        int status = sim.finish(3000);
+        if (sim.running()) {
+            sim.signal(SIGTERM);  // what a user would try first
+            status = sim.finish(3000);
+            ADD_FAILURE() << "still running 3 s after its start";
+        }
+        EXPECT_EQ(status, 2);
+        EXPECT_EQ(sim.errors().trimmed(),
+                  QStringLiteral("varnock-sim: the recording %1 is not a regular file: a FIFO, a pipe or a device "
+                                 "is not replayed")
+                      .arg(source));
     }
 }
 
