@@ -53,6 +53,8 @@ public:
     void OnTimer(unsigned nIDEvent);
     void OnBtnOpenSaved();
     void OnOnCommMscomm();
+    // SIGTERM, SIGHUP or SIGINT: see VarnockDlgPort.cpp.
+    void OnStopSignal();
 
     void DrawSerialImage(int* pRequest);
     bool DrawFileImage(int& bShowFile);

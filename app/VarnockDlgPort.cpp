@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QLabel>
 
 bool CVarnockDlg::EnumeratePorts()
@@ -100,6 +101,21 @@ void CVarnockDlg::ClosePort()
     ShowLed(IDB_LED_OFF);
     m_ctrlStatus->setText(m_bSettingsConfirmed ? QStringLiteral("目前状态:未连接打开串口")
                                                : QStringLiteral("目前状态:未设置数据协议、未连接打开串口"));
+}
+
+// A stop signal (logout, kill, Ctrl-C in the terminal) ends the program the
+// way the user would: the port is closed by the close button's steps, so its
+// lock file does not outlive the program, and the dialog ends. A box open
+// over the dialog goes first, or its loop would keep the program running.
+void CVarnockDlg::OnStopSignal()
+{
+    if (m_ctrlComm.GetPortOpen())
+        ClosePort();
+    for (QDialog* box : findChildren<QDialog*>()) {
+        if (box->isVisible())
+            box->reject();
+    }
+    reject();
 }
 
 void CVarnockDlg::OnOnCommMscomm()

@@ -1,4 +1,5 @@
 #include "app/Varnock.h"
+#include "app/display_probe.h"
 #include "resources/version.h"
 #include "core/viewer_args.h"
 #include "app/viewer_usage.h"
@@ -25,6 +26,11 @@ int main(int argc, char** argv)
         return 2;
     case varnock::core::ViewerAction::Run:
         break;
+    }
+    // One line instead of Qt's abort when there is no display to show the window on.
+    if (const std::string unreachable = varnock::core::displayUnreachable(command); !unreachable.empty()) {
+        std::cerr << "varnock: " << unreachable << '\n' << std::flush;
+        return 1;
     }
 
     QApplication app(argc, argv);

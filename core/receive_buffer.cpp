@@ -14,9 +14,30 @@ std::size_t capacityAfterClear(std::size_t used, std::size_t capacity)
 {
     if (used < capacity / 8)
         return 0;
-    if (used > capacity / 2)
-        return std::min(4 * used, std::max(used, kReceiveCeiling));
+    if (used > capacity / 2) {
+        const std::size_t room = 4 * used;
+        return room > kReceiveCeiling / 2 ? std::max(used, kReceiveCeiling) : room;
+    }
     return capacity;
+}
+
+std::size_t capacityToGrowTo(std::size_t held, std::size_t incoming, std::size_t capacity)
+{
+    if (incoming <= capacity && held <= capacity - incoming)
+        return capacity;
+    const std::size_t needed = held + incoming;
+    const std::size_t doubled = std::max(needed, 2 * held);
+    return doubled > kReceiveCeiling / 2 ? std::max(needed, kReceiveCeiling) : doubled;
+}
+
+void appendWithoutLargeCopy(std::vector<uint8_t>& buffer, const uint8_t* bytes, std::size_t count)
+{
+    try {
+        buffer.reserve(capacityToGrowTo(buffer.size(), count, buffer.capacity()));
+    } catch (const std::bad_alloc&) {
+        // The insert grows the block as it did anyway.
+    }
+    buffer.insert(buffer.end(), bytes, bytes + count);
 }
 
 void clearKeepingRoom(std::vector<uint8_t>& buffer)
@@ -35,7 +56,8 @@ void clearKeepingRoom(std::vector<uint8_t>& buffer)
 
 void releaseIdleRoom(std::vector<uint8_t>& buffer)
 {
-    buffer.shrink_to_fit();
+    if (!passesCeiling(buffer.capacity(), buffer.size()))
+        buffer.shrink_to_fit();
 }
 
 }  // namespace varnock::core

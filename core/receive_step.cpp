@@ -1,6 +1,7 @@
 #include "core/receive_step.h"
 
 #include "core/frame_sizes.h"
+#include "core/receive_buffer.h"
 
 namespace varnock::core {
 
@@ -9,7 +10,7 @@ bool applyReceivedBytes(const uint8_t* bytes, std::size_t count, int32_t protoco
 {
     state.frameReady = 0;
     if (count > 0)
-        state.rxData.insert(state.rxData.end(), bytes, bytes + count);
+        appendWithoutLargeCopy(state.rxData, bytes, count);
     state.rxCount += static_cast<uint32_t>(count);
 
     const auto threshold = receiveThreshold(protocol, cols, rows);

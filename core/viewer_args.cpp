@@ -50,6 +50,7 @@ ViewerCommand parseViewerArgs(const std::vector<std::string>& args)
 {
     bool version = false;
     std::string error;
+    ViewerCommand run;
     const auto fail = [&error](std::string text) {
         if (error.empty())
             error = std::move(text);
@@ -57,14 +58,19 @@ ViewerCommand parseViewerArgs(const std::vector<std::string>& args)
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         if (arg == "--help" || arg == "-h")
-            return {ViewerAction::Help, {}};
+            return {ViewerAction::Help, {}, {}, {}};
         if (arg == "--version") {
             version = true;
         } else if (const auto qt = findQtOption(arg)) {
             if (!qt->takesValue)
                 continue;
-            if (i + 1 >= args.size())
+            if (i + 1 >= args.size()) {
                 fail(arg + " wants a value");
+            } else if (singleDash(arg) == "-platform") {
+                run.platform = args[i + 1];
+            } else if (singleDash(arg) == "-display") {
+                run.display = args[i + 1];
+            }
             ++i;  // the value is Qt's, whatever it looks like
         } else if (isInlineStyle(arg)) {
             continue;
@@ -75,8 +81,9 @@ ViewerCommand parseViewerArgs(const std::vector<std::string>& args)
         }
     }
     if (!error.empty())
-        return {ViewerAction::Usage, error};
-    return {version ? ViewerAction::Version : ViewerAction::Run, {}};
+        return {ViewerAction::Usage, error, {}, {}};
+    run.action = version ? ViewerAction::Version : ViewerAction::Run;
+    return run;
 }
 
 }  // namespace varnock::core

@@ -12,6 +12,9 @@ enum class ViewerAction { Run, Help, Version, Usage };
 struct ViewerCommand {
     ViewerAction action = ViewerAction::Run;
     std::string error;  // for Usage: what is wrong, without the program name
+    // The values of -platform and -display, the last ones given; empty without.
+    std::string platform;
+    std::string display;
 };
 
 // args excludes the program name. Qt's own options, the ones QApplication

@@ -30,24 +30,26 @@ if [ -n "$adapters" ]; then
   listed=$(awk '{ printf "%s%s (%s)", (NR > 1 ? ", " : ""), $1, $2 }' <<<"$adapters")
   echo "USB or ACM adapter attached, no simulator started: $listed. Choose your device's COM number and rate in the viewer."
 else
-  # An adapter the viewer cannot open is not listed; say why.
+  # An adapter this user may not read and write is not listed; say why.
   for device in /dev/ttyUSB* /dev/ttyACM*; do
     if [ -e "$device" ]; then
-      echo "$device is there but cannot be opened (no permission, or another program holds it): see README, Troubleshooting." >&2
+      echo "$device is there but this user may not open it (no permission): see README, Troubleshooting." >&2
     fi
   done
   # Every name linked already: the viewer has ports of the user's own.
   link=$("$ports" --free-link) || exec "$dir/app/varnock"
-  "$dir/tools/varnock-sim" --link "$link" --pattern moving >/dev/null &
+  # The simulator prints its terminal once the link is made: the viewer,
+  # which lists ports once at its start, finds it. Asking varnock-ports
+  # instead would open every port each time (resetting some boards).
+  fifo=$(mktemp -u)
+  mkfifo "$fifo"
+  "$dir/tools/varnock-sim" --link "$link" --pattern moving >"$fifo" &
   sim_pid=$!
   trap 'kill "$sim_pid" 2>/dev/null; wait "$sim_pid" 2>/dev/null || true' EXIT
-  # The viewer lists ports once, at start: wait for the link.
+  exec 3<"$fifo"
+  rm -f "$fifo"
+  read -r -t 10 _ <&3 || { echo "The simulator did not start." >&2; exit 1; }
   port=${link^^}
-  for _ in $(seq 50); do
-    "$ports" | grep -q "^$port " && break
-    kill -0 "$sim_pid" 2>/dev/null || { echo "The simulator did not start." >&2; exit 1; }
-    sleep 0.1
-  done
   echo "No USB or ACM adapter attached: the simulator sends a moving picture as $port. Choose $port and 115200, press 确认设置, 打开串口, then 显示串口数据图像."
 fi
-"$dir/app/varnock"
+"$dir/app/varnock" 3<&-

@@ -1,8 +1,16 @@
 #include "serial/CMSComm.h"
 
 #include "serial/hang_up.h"
+#include "serial/port_probe.h"
 
 namespace {
+
+// What Qt keeps of the line that no receive event has taken yet. Full, Qt
+// stops reading and the terminal's queue holds the device back (a
+// pseudo-terminal's writer waits); 1 MiB is 54 s of the fastest rate offered
+// (192000 baud) and far beyond one event's read at full speed, so a slow
+// tick loses nothing, while a starved event loop no longer grows it without end.
+constexpr qint64 kReadBufferSize = qint64{1} << 20;
 
 CommError commError(const QString& text)
 {
@@ -26,6 +34,7 @@ private:
 
 CMSComm::CMSComm(QObject* parent) : QObject(parent), m_pPort(new QSerialPort(this))
 {
+    m_pPort->setReadBufferSize(kReadBufferSize);
     connect(m_pPort, &QSerialPort::readyRead, this, &CMSComm::OnReadyRead);
     connect(m_pPort, &QSerialPort::errorOccurred, this, &CMSComm::OnPortError);
 }
@@ -65,6 +74,9 @@ void CMSComm::SetPortOpen(bool bOpen)
     const QString path = m_portMap->openPath(m_nCommPort);
     if (path.isEmpty())
         throw commError(QStringLiteral("COM%1: no such device").arg(m_nCommPort));
+    // QSerialPort takes a lock file of another form (a dialer's, say) for stale and removes it.
+    if (varnock::serial::heldByLockFile(path))
+        throw commError(QStringLiteral("%1: in use by another program (its lock file)").arg(path));
 
     FlagScope configuring(m_bConfiguring);
     m_pPort->clearError();

@@ -1,5 +1,8 @@
 #include "serial/port_map.h"
 
+#include "serial/link_owner.h"
+#include "serial/session_terminal.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QSerialPortInfo>
@@ -54,6 +57,7 @@ PortMap::PortMap(const DeviceLister& lister)
 {
     QSet<QString> linked;
     QList<int> free;
+    const SessionTerminals sessions = SessionTerminals::now();
     for (int n = kFirstPort; n <= kLastPort; ++n) {
         const QFileInfo link(linkPath(n));
         if (!link.isSymLink()) {
@@ -63,7 +67,7 @@ PortMap::PortMap(const DeviceLister& lister)
         m_linked.insert(n);
         // canonicalFilePath() is empty when the device is gone.
         const QString device = link.canonicalFilePath();
-        if (!device.isEmpty()) {
+        if (!device.isEmpty() && !leftByDeadSimulator(portsFolder(), n) && !sessions.contains(device)) {
             m_ports.insert(n, device);
             linked.insert(device);
         }
@@ -78,7 +82,7 @@ PortMap::PortMap(const DeviceLister& lister)
         if (next == free.cend())
             break;
         const QString path = canonical(device);
-        if (linked.contains(path))
+        if (linked.contains(path) || sessions.contains(path))
             continue;
         linked.insert(path);  // a device listed twice takes one number
         m_ports.insert(*next++, path);
@@ -123,10 +127,16 @@ QString PortMap::devicePath(int n) const
 
 QString PortMap::openPath(int n) const
 {
-    if (m_linked.contains(n))
-        return QFileInfo(linkPath(n)).canonicalFilePath();
-    const QString device = m_ports.value(n);
-    return !device.isEmpty() && QFileInfo::exists(device) ? device : QString();
+    // Asked again at each open: a simulator may have died, or a shell taken
+    // the terminal, since the list was read.
+    QString device;
+    if (m_linked.contains(n)) {
+        if (!leftByDeadSimulator(portsFolder(), n))
+            device = QFileInfo(linkPath(n)).canonicalFilePath();
+    } else if (QFileInfo::exists(m_ports.value(n))) {
+        device = m_ports.value(n);
+    }
+    return device.isEmpty() || isSessionTerminal(device) ? QString() : device;
 }
 
 }  // namespace varnock::serial

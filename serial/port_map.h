@@ -4,7 +4,10 @@
 // For n = 1..15: a symbolic link "comN" in portsFolder() names the device of
 // COMn. Each number without such a link takes, in increasing order, the next
 // of the system's serial devices that no link already names. A link whose
-// device is gone keeps its number but lists nothing.
+// device is gone keeps its number but lists nothing, and so does a link a
+// simulator left when it was killed (its owner record names a dead pid) and
+// a link to some session's controlling terminal (a user's shell): such a
+// terminal is never a port, whatever names it.
 //
 // The map is read once; openPath() tells which device an open uses later:
 // a link is the user's own name for a device and is followed again, while a
@@ -54,7 +57,8 @@ public:
 
     // The device an open of COMn uses now: where its link leads now, or the
     // system device the number got when the map was read; empty when that
-    // device is gone (or COMn never had one).
+    // device is gone (or COMn never had one), when the link is a dead
+    // simulator's, or when the device is a session's terminal now.
     QString openPath(int n) const;
 
     // Every port that has a device, by number.

@@ -1,27 +1,41 @@
 #include "serial/port_probe.h"
 
+#include "serial/lock_file.h"
+#include "serial/process_alive.h"
+#include "serial/session_terminal.h"
+
 #include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
 #include <QStandardPaths>
 #include <QStringList>
 
 #include <fcntl.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
-
-#include <cerrno>
 
 namespace varnock::serial {
 
 namespace {
 
-// Where QSerialPort keeps the lock of a device it opens: LCK..<file name> in
-// the first of these folders that is readable and either holds that lock
-// already or is writable.
-QString qtLockFilePath(const QString& device)
+// A character device the kernel files under another class than tty (a
+// watchdog, a disk) is not opened at all: for some an open alone acts.
+// Pseudo-terminals have no entry there; isatty() decides for them.
+bool characterDeviceOfAnotherClass(dev_t device)
 {
-    const QString name = QStringLiteral("/LCK..") + QFileInfo(device).fileName();
+    const QString subsystem = QStringLiteral("/sys/dev/char/%1:%2/subsystem").arg(major(device)).arg(minor(device));
+    const QString target = QFileInfo(subsystem).canonicalFilePath();
+    return !target.isEmpty() && QFileInfo(target).fileName() != QLatin1String("tty");
+}
+
+}  // namespace
+
+QString lockFilePath(const QString& path)
+{
+    if (path.isEmpty())
+        return {};
+    const QString name = QLatin1Char('/') + lockFileName(path);
     const QStringList folders = {
         QStringLiteral("/var/lock"),        QStringLiteral("/etc/locks"),
         QStringLiteral("/var/spool/locks"), QStringLiteral("/var/spool/uucp"),
@@ -37,38 +51,40 @@ QString qtLockFilePath(const QString& device)
     return {};
 }
 
-// Another live process holds the lock. Taking it for a moment and giving it
-// back leaves nothing behind; a lock of a process that is gone is stale and
-// does not count, as for QSerialPort.
-bool lockedByAnotherProgram(const QString& device)
+bool heldByLockFile(const QString& path)
 {
-    const QString path = qtLockFilePath(device);
-    if (path.isEmpty())
+    const QString lock = lockFilePath(path);
+    if (lock.isEmpty() || !QFileInfo::exists(lock))
         return false;
-    QLockFile lock(path);
-    lock.setStaleLockTime(0);
-    if (!lock.tryLock(0))
-        return lock.error() == QLockFile::LockFailedError;
-    lock.unlock();
-    return false;
+    QFile file(lock);
+    if (!file.open(QIODevice::ReadOnly))
+        return true;
+    const std::optional<qint64> pid = lockHolderPid(file.read(256));
+    return pid && processAlive(*pid);
 }
-
-}  // namespace
 
 bool probeDevice(const QString& path)
 {
-    if (path.isEmpty() || lockedByAnotherProgram(path))
+    if (path.isEmpty())
+        return false;
+    const QByteArray name = QFile::encodeName(path);
+    struct stat st;
+    if (::stat(name.constData(), &st) != 0 || !S_ISCHR(st.st_mode) || characterDeviceOfAnotherClass(st.st_rdev))
+        return false;
+    // QSerialPort locks by the name it opens, so the path the open will use is the one to ask about.
+    if (heldByLockFile(path) || isSessionTerminal(path))
         return false;
     // No read or write is asked for, so the line is not taken over: no
     // controlling terminal, and no wait for a carrier. A line in exclusive
     // mode refuses the open (EBUSY), except to root, who asks the mode.
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    const int fd = ::open(name.constData(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return false;
+    const bool terminal = ::isatty(fd) == 1;
     int exclusive = 0;
-    const bool held = ::ioctl(fd, TIOCGEXCL, &exclusive) == 0 && exclusive != 0;
+    const bool held = terminal && ::ioctl(fd, TIOCGEXCL, &exclusive) == 0 && exclusive != 0;
     ::close(fd);
-    return !held;
+    return terminal && !held;
 }
 
 }  // namespace varnock::serial

@@ -7,7 +7,7 @@
 
 #include "tests/driver/dialog_driver.h"
 #include "tests/driver/event_loop.h"
-#include "bench/e2e/proc_status.h"
+#include "tests/driver/proc_status.h"
 #include "tests/driver/sim_child.h"
 #include "bench/e2e/stats.h"
 #include "bench/e2e/viewer_session.h"

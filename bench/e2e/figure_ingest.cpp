@@ -6,7 +6,7 @@
 #include "tests/driver/event_loop.h"
 #include "core/frame_sizes.h"
 #include "bench/e2e/plain_reader.h"
-#include "bench/e2e/proc_status.h"
+#include "tests/driver/proc_status.h"
 #include "tests/driver/sim_child.h"
 #include "bench/e2e/stats.h"
 #include "bench/e2e/viewer_session.h"

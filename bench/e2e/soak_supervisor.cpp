@@ -2,7 +2,7 @@
 
 #include "bench/e2e/bench_dialog.h"
 #include "tests/driver/event_loop.h"
-#include "bench/e2e/proc_status.h"
+#include "tests/driver/proc_status.h"
 #include "tests/driver/sim_child.h"
 
 #include <QCoreApplication>

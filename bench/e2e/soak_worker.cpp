@@ -4,7 +4,7 @@
 #include "tests/driver/event_loop.h"
 #include "core/frame_sizes.h"
 #include "serial/port_map.h"
-#include "bench/e2e/proc_status.h"
+#include "tests/driver/proc_status.h"
 #include "platform/prompter.h"
 #include "bench/e2e/viewer_session.h"
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The viewer answers --help and --version, and refuses anything else, on the
-# terminal and without a display. Usage: command_line.sh VARNOCK
+# terminal and without a display; without one it says so in a line.
+# Usage: command_line.sh VARNOCK
 set -uo pipefail
 viewer=$1
 home=$(mktemp -d)
@@ -42,6 +43,17 @@ check 2 '' '^Usage: varnock' --version extra
 # Without a display and without a valid platform Qt would end the program with
 # its own message; the parse must not let a bad option get that far.
 check 2 '' 'unknown option' --platform=offscreen
+
+# Without a display: one line saying what is missing, status 1, not Qt's abort.
+nowhere=':7193'  # no X server there
+check 1 '' '^varnock: no display: DISPLAY is not set \(.*xvfb-run varnock\)$'
+QT_QPA_PLATFORM=xcb check 1 '' '^varnock: no display: DISPLAY is not set'
+DISPLAY=$nowhere check 1 '' "^varnock: no display: the X server at $nowhere cannot be reached"
+check 1 '' "^varnock: no display: the X server at $nowhere cannot be reached" -display "$nowhere"
+for lines in "$(timeout 20 "$viewer" 2>&1 >/dev/null | wc -l)" \
+             "$(DISPLAY=$nowhere timeout 20 "$viewer" 2>&1 >/dev/null | wc -l)"; do
+  [ "$lines" = 1 ] || { echo "FAIL varnock without a display: $lines lines on stderr, expected 1"; failures=$((failures + 1)); }
+done
 
 # The help is one screen: short lines.
 if "$viewer" --help | awk 'length > 80 { bad = 1 } END { exit !bad }'; then

@@ -9,6 +9,7 @@
 #include "tests/driver/sim_child.h"
 
 #include "platform/picture_surface.h"
+#include "tests/driver/proc_status.h"
 #include "core/receive_buffer.h"
 
 #include <QComboBox>
@@ -284,6 +285,17 @@ TEST_F(FaultTest, AStreamNothingClearsStopsAtTheCeiling)
 
     CVarnockDlg& d = open();
     confirm(-1, 120);  // F = -120: twice that is out of reach of a 32-bit count
+
+    // The peak from here on: what earlier tests left behind does not count
+    // towards it, only what this process holds now.
+    const long baseline = residentKiB();
+    const bool peakReset = resetPeakResident();
+    ASSERT_GT(baseline, 0) << "no VmRSS in /proc/self/status";
+    long sampled = baseline;
+    QTimer sampler;
+    QObject::connect(&sampler, &QTimer::timeout, [&] { sampled = std::max(sampled, residentKiB()); });
+    sampler.start(20);
+
     openPort(QStringLiteral("COM1"), QStringLiteral("115200"));
     ASSERT_EQ(d.m_bPortOpen, 1);
 
@@ -308,12 +320,28 @@ TEST_F(FaultTest, AStreamNothingClearsStopsAtTheCeiling)
     const uint64_t goal = varnock::core::kReceiveCeiling + (64u << 20);
     EXPECT_TRUE(processEventsUntil([&] { return total >= goal; }, 360000)) << total << " bytes arrived";
     sim.stop();
+    // A tick that finds nothing new gives back what it can without a copy
+    // of what the buffer holds next to the block it fills.
+    runEventLoopFor(1500);
+    sampler.stop();
+    // VmHWM catches a peak between two samples; it can trail VmRSS.
+    const long peak = std::max({sampled, residentKiB(), peakResidentKiB()});
 
     std::printf("%llu bytes streamed, largest buffer %zu bytes (capacity %zu), %d clears at the ceiling\n",
                 static_cast<unsigned long long>(total), largest, largestCapacity, clears);
+    std::printf("resident before the stream %ld KiB, peak %ld KiB (VmHWM %s)\n", baseline, peak,
+                peakReset ? "reset before the stream" : "of the whole process: reset refused");
     EXPECT_TRUE(countMatches) << "the count left the buffer's size";
     EXPECT_LE(largest, varnock::core::kReceiveCeiling);
-    EXPECT_LE(largestCapacity, 2 * varnock::core::kReceiveCeiling);
+    EXPECT_LE(largestCapacity, varnock::core::kReceiveCeiling);
+#if defined(__SANITIZE_ADDRESS__)
+    std::printf("the address sanitizer keeps freed blocks and their shadow resident: no bound on the peak\n");
+#else
+    // Neither Qt's read buffer nor a copy of the receive buffer adds to the
+    // ceiling's worth, however far the event loop falls behind.
+    EXPECT_LT(peak, static_cast<long>((varnock::core::kReceiveCeiling + (std::size_t{64} << 20)) >> 10))
+        << "KiB resident at the peak, " << baseline << " KiB before the stream";
+#endif
     EXPECT_GE(clears, 1);
     EXPECT_EQ(d.m_nRxCount, d.m_vecRxData.size());
     EXPECT_TRUE(prompter.messages.isEmpty()) << qPrintable(prompter.lastText());

@@ -3,15 +3,19 @@
 // what reaches the byte buffer, and what happens when the device goes away.
 #include "tests/app/dialog_harness.h"
 
+#include "tests/driver/foreign_lock.h"
 #include "resources/lamp_bitmaps.h"
 #include "tests/driver/pty.h"
 #include "resources/resource.h"
+#include "tests/driver/terminal_session.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSerialPort>
 #include <QTemporaryDir>
+
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -392,6 +396,38 @@ TEST_F(PortTest, WithNoPortFoundEveryClickIsRefused)
     ASSERT_EQ(prompter.messages.size(), 1);
     EXPECT_EQ(prompter.lastText(), QStringLiteral("请通过下拉框选择合适的串口设置!"));
     EXPECT_EQ(d.m_bPortOpen, 0);
+}
+
+// A port another program holds by an HDB lock file, and a terminal a session
+// holds (a user's shell), are left out of the list; the lock file stays as it
+// was, and the terminal is not opened even by a number that named it before.
+TEST_F(PortTest, TheListLeavesOutLockedPortsAndSessionsTerminals)
+{
+    PseudoTerminal locked, shell, free;
+    ASSERT_TRUE(locked.linkAs(1));
+    ASSERT_TRUE(shell.linkAs(2));
+    ASSERT_TRUE(free.linkAs(3));
+    const QByteArray content = ForeignLock::hdbText(::getpid());
+    const ForeignLock lock(locked.slavePath(), content);
+    ASSERT_TRUE(lock.isValid()) << qPrintable(lock.path());
+
+    // COM2 listed while its terminal is free, then a session takes it.
+    open();
+    QComboBox* ports = widget<QComboBox>("IDC_COMBO_PORT");
+    ASSERT_EQ(ports->findText(QStringLiteral("COM2")), 0);
+    const TerminalSession session(shell.slavePath());
+    ASSERT_TRUE(session.started());
+    openPort(QStringLiteral("COM2"), QStringLiteral("9600"));
+    ASSERT_EQ(prompter.messages.size(), 1);
+    EXPECT_EQ(prompter.lastText(), QStringLiteral("请检查串口是否有效或被占用?"));
+    EXPECT_EQ(dlg().m_bPortOpen, 0);
+
+    dlg().EnumeratePorts();
+    QStringList listed;
+    for (int i = 0; i < ports->count(); ++i)
+        listed << ports->itemText(i);
+    EXPECT_EQ(listed, QStringList{QStringLiteral("COM3")});
+    EXPECT_EQ(lock.content(), content);
 }
 
 // ---------------------------------------------------------------------------

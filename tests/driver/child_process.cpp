@@ -35,7 +35,9 @@ QString ChildProcess::firstLine()
 
 void ChildProcess::signal(int sig)
 {
-    ::kill(pid(), sig);
+    // A child that has ended has no pid: kill(0, sig) would signal the whole test run.
+    if (const qint64 child = pid(); child > 0)
+        ::kill(static_cast<pid_t>(child), sig);
 }
 
 int ChildProcess::finish(int timeoutMs)

@@ -208,6 +208,29 @@ TEST_F(CMSCommTest, BytesArriveInOrderAndComplete)
     EXPECT_GE(rx.codes.size(), 2u);
 }
 
+// Bytes nobody takes stop at Qt's read buffer and wait in the line; once the
+// buffer is read, the events come again and nothing is lost.
+TEST_F(CMSCommTest, UntakenBytesWaitInTheLineAndAllArriveLater)
+{
+    CMSComm comm;
+    Receiver rx(comm);
+    openLikeTheDialog(comm, kPort, "115200");
+    comm.SetRThreshold(0);
+    const QByteArray sent = pattern(4 << 20);
+    pty.write(sent);
+    runEventLoopFor(500);
+    EXPECT_GT(pty.pending(), 0) << "the control took all of it into memory";
+
+    const QByteArray first = comm.GetInput();
+    EXPECT_LT(first.size(), sent.size());
+    comm.SetRThreshold(1);
+    ASSERT_TRUE(processEventsUntil([&] { return first.size() + rx.data.size() >= sent.size(); }, 20000))
+        << first.size() + rx.data.size() << " of " << sent.size();
+    runEventLoopFor(50);
+    EXPECT_EQ(first + rx.data, sent);
+    EXPECT_EQ(pty.pending(), 0);
+}
+
 TEST_F(CMSCommTest, NoReceiveEventWithoutBytesOrThreshold)
 {
     CMSComm comm;

@@ -7,12 +7,15 @@
 
 namespace varnock::capture {
 
+class WriteGate;
+
 // Writes size bytes to folder/name all or nothing: they go to a hidden
 // temporary file in the same folder, which replaces name once every byte is
 // written and the file closed, and which is removed on any failure. Returns
 // the reason of a failure ("cannot write PATH: ..."), empty on success.
+// With a gate, the file is begun only when it lets one begin.
 std::string writeWholeFile(const std::string& folder, const std::string& name, const uint8_t* data,
-                           std::size_t size);
+                           std::size_t size, WriteGate* gate = nullptr);
 
 // Every byte received, appended in order straight to the file, so that what
 // was written is there even if the recorder dies.

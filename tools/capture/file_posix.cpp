@@ -1,6 +1,8 @@
 // POSIX: temporary files by mkstemp, rename over the target, plain write().
 #include "tools/capture/file.h"
 
+#include "tools/capture/gate.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -51,9 +53,19 @@ mode_t creationMask()
 }  // namespace
 
 std::string writeWholeFile(const std::string& folder, const std::string& name, const uint8_t* data,
-                           std::size_t size)
+                           std::size_t size, WriteGate* gate)
 {
     const std::string path = folder + '/' + name;
+    if (gate && !gate->enter())
+        return failure(path, ECANCELED);
+    struct Leave {
+        WriteGate* gate;
+        ~Leave()
+        {
+            if (gate)
+                gate->leave();
+        }
+    } leave{gate};
     // Hidden, so that "frame-*" never matches a file still being written.
     std::string temporary = folder + "/." + name + ".XXXXXX";
     std::vector<char> templateName(temporary.begin(), temporary.end());

@@ -5,6 +5,7 @@
 #include "tools/capture/names.h"
 
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 namespace varnock::capture {
@@ -16,7 +17,18 @@ FrameFiles::FrameFiles(const std::string& folder, Format format, int cols, int r
 
 std::string FrameFiles::prepare()
 {
+    namespace fs = std::filesystem;
     std::error_code error;
+    // The folders that are missing, so that a run that cannot start leaves none.
+    m_created.clear();
+    fs::path folder = fs::absolute(m_folder, error).lexically_normal();
+    if (!folder.has_filename())  // "shots/"
+        folder = folder.parent_path();
+    for (std::error_code missing; !error && folder.has_relative_path()
+         && !fs::exists(fs::symlink_status(folder, missing));
+         folder = folder.parent_path())
+        m_created.push_back(folder.string());
+    error.clear();
     std::filesystem::create_directories(m_folder, error);
     if (error)
         return "cannot create the folder " + m_folder + ": " + error.message();
@@ -25,15 +37,58 @@ std::string FrameFiles::prepare()
     return {};
 }
 
+void FrameFiles::undoPrepare()
+{
+    std::error_code error;
+    // remove() takes a folder only when it is empty.
+    for (const std::string& folder : m_created)
+        std::filesystem::remove(folder, error);
+    m_created.clear();
+}
+
+int FrameFiles::removeUnfinished()
+{
+    int removed = 0;
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(m_folder, error), end; !error && it != end; it.increment(error)) {
+        std::error_code gone;
+        if (isUnfinishedFrameFile(it->path().filename().string()) && it->is_regular_file(gone)
+            && std::filesystem::remove(it->path(), gone))
+            ++removed;
+    }
+    return removed;
+}
+
 std::string FrameFiles::write(const std::vector<uint8_t>& pixels)
 {
     std::string error;
     if (!encodePicture(m_format, pixels, m_cols, m_rows, m_file, &error))
         return error;
-    error = writeWholeFile(m_folder, frameFileName(m_written + 1, m_format), m_file.data(), m_file.size());
+    error = writeWholeFile(m_folder, frameFileName(m_written + 1, m_format), m_file.data(), m_file.size(), &m_gate);
     if (error.empty())
         ++m_written;
     return error;
+}
+
+std::string rawOverwrittenByAFrame(const CaptureOptions& options)
+{
+    if (options.raw.empty() || !options.writesFrames())
+        return {};
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const fs::path raw = fs::weakly_canonical(fs::absolute(options.raw, error), error);
+    if (error)
+        return {};
+    fs::path out = fs::weakly_canonical(fs::absolute(options.outDir, error), error);
+    if (!out.has_filename())  // "shots/"
+        out = out.parent_path();
+    if (error || raw.parent_path() != out)
+        return {};
+    const std::optional<uint64_t> number = frameFileNumber(raw.filename().string(), options.format);
+    if (!number || (options.frames && *number > *options.frames))
+        return {};
+    return "--raw " + options.raw + " is where frame " + std::to_string(*number) + " goes in --out "
+        + options.outDir + "; give the recording another name or folder";
 }
 
 }  // namespace varnock::capture

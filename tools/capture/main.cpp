@@ -6,15 +6,18 @@
 #include "tools/capture/options.h"
 #include "tools/capture/run.h"
 #include "serial/port_map.h"
+#include "serial/port_probe.h"
 #include "tools/common/stop_signals.h"
 #include "resources/version.h"
 
 #include <QCoreApplication>
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <iostream>
 #include <memory>
+#include <thread>
 #include <variant>
 
 #include <unistd.h>
@@ -30,6 +33,21 @@ int failWith(const std::string& message)
 {
     std::cerr << "varnock-capture: " << message << '\n';
     return kExitFailed;
+}
+
+// "varnock-sim --link com7 & varnock-capture --port COM7" starts both at
+// once: a port that has no device yet is looked for again for a short
+// while, the ports folder read afresh each time. Empty when it never came.
+std::string portDevice(int port)
+{
+    using namespace std::chrono_literals;
+    const auto deadline = std::chrono::steady_clock::now() + 2s;
+    for (;;) {
+        const std::string device = varnock::serial::PortMap().devicePath(port).toStdString();
+        if (!device.empty() || std::chrono::steady_clock::now() >= deadline)
+            return device;
+        std::this_thread::sleep_for(50ms);
+    }
 }
 
 }  // namespace
@@ -48,6 +66,10 @@ int main(int argc, char** argv)
         return kExitUsage;
     }
     const CaptureOptions& options = std::get<CaptureOptions>(parsed);
+    if (const std::string clash = rawOverwrittenByAFrame(options); !clash.empty() && !options.help && !options.version) {
+        std::cerr << "varnock-capture: " << clash << '\n';
+        return kExitUsage;
+    }
     if (options.help) {
         std::cout << captureUsage() << std::flush;
         return 0;
@@ -63,17 +85,23 @@ int main(int argc, char** argv)
 
     std::string device = options.device;
     if (options.port != 0) {
-        // Looked up once: the port map of the viewer, as it stands now.
-        device = varnock::serial::PortMap().devicePath(options.port).toStdString();
+        // The port map of the viewer, as it stands now (or in a moment).
+        device = portDevice(options.port);
         if (device.empty())
             return failWith("COM" + std::to_string(options.port) + " has no device (varnock-ports lists the ports)");
     }
+
+    // QSerialPort takes a lock file of another form (a dialer's, say) for stale and removes it.
+    if (varnock::serial::heldByLockFile(QString::fromStdString(device)))
+        return failWith(device + " is in use: its lock file names a running process");
 
     // The line first: a recording given by --raw is not emptied for a port that cannot be opened.
     CaptureLine line;
     if (const std::string error = line.open(device, options.baud); !error.empty())
         return failWith(error);
 
+    // Folders are made only for a run that starts: they go again when the
+    // recording cannot be opened.
     std::unique_ptr<FrameFiles> frames;
     if (options.writesFrames()) {
         frames = std::make_unique<FrameFiles>(options.outDir, options.format, options.cols, options.rows);
@@ -83,8 +111,16 @@ int main(int argc, char** argv)
     std::unique_ptr<RawRecording> raw;
     if (!options.raw.empty()) {
         raw = std::make_unique<RawRecording>();
-        if (const std::string error = raw->open(options.raw); !error.empty())
+        if (const std::string error = raw->open(options.raw); !error.empty()) {
+            if (frames)
+                frames->undoPrepare();
             return failWith(error);
+        }
+    }
+    if (frames) {
+        if (const int removed = frames->removeUnfinished(); removed > 0)
+            std::cerr << "varnock-capture: removed " << removed << " unfinished frame file"
+                      << (removed == 1 ? "" : "s") << " of a run that was killed from " << options.outDir << '\n';
     }
 
     CaptureReport report;

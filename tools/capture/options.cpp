@@ -53,7 +53,7 @@ std::optional<std::string> apply(CaptureOptions& out, const OptName& o, const st
     case Opt::Device:
         if (value.empty())
             return std::string("--device wants a device path");
-        out.device = value;
+        out.device = common::devicePathAsGiven(value);
         return std::nullopt;
     case Opt::Baud:
         return common::takeNumber(name, value, kMinBaud, kMaxBaud, out.baud);
@@ -201,8 +201,11 @@ When it stops (exit status 0):
   --frames K        after K frame files; 0 = write none, only --raw (without
                     end)
   --seconds S       after S seconds, 1..2678400 (without end)
-  SIGINT, SIGTERM or SIGHUP (Ctrl-C): at once, between two files; the raw file
-                    holds every byte read
+  SIGINT, SIGTERM or SIGHUP (Ctrl-C): at once; the frame being written is
+                    finished, frames still queued are dropped (the summary
+                    counts them); a second one ends it without waiting for
+                    that frame (exit status 128 + the signal's number, 130
+                    for Ctrl-C); the raw file holds every byte read
   Bytes at the end that do not make a whole frame are in the raw file only.
 
   -h, --help        this text

@@ -45,7 +45,10 @@ std::string summaryLine(const Tally& total, double seconds)
     char elapsed[32];
     std::snprintf(elapsed, sizeof elapsed, "%.1f", seconds);
     return count(total.frames, "frame", "frames") + ", " + count(total.bytes, "byte", "bytes") + " in " + elapsed
-        + " s (" + rates(rate(total.frames, seconds), rate(total.bytes, seconds)) + "), " + flagsAndDrops(total);
+        + " s (" + rates(rate(total.frames, seconds), rate(total.bytes, seconds)) + "), " + flagsAndDrops(total)
+        + (total.droppedAtStop > 0
+               ? ", " + count(total.droppedAtStop, "queued frame", "queued frames") + " dropped at the stop"
+               : std::string());
 }
 
 }  // namespace varnock::capture

@@ -12,10 +12,17 @@ FrameQueue::~FrameQueue()
     finish();
 }
 
-bool FrameQueue::push(const std::vector<uint8_t>& picture)
+bool FrameQueue::waitForRoom(std::size_t bytes, std::chrono::milliseconds timeout)
 {
     std::unique_lock<std::mutex> lock(m_mutex);
     // Two pictures fit whatever their size: one being written, one waiting.
+    return m_changed.wait_for(
+        lock, timeout, [&] { return !m_error.empty() || m_queue.empty() || m_queuedBytes + bytes <= m_maxBytes; });
+}
+
+bool FrameQueue::push(const std::vector<uint8_t>& picture)
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
     m_changed.wait(lock, [&] {
         return !m_error.empty() || m_queue.empty() || m_queuedBytes + picture.size() <= m_maxBytes;
     });
@@ -47,6 +54,23 @@ std::string FrameQueue::finish()
     return m_error;
 }
 
+uint64_t FrameQueue::dropQueued()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const uint64_t dropped = m_queue.size();
+    for (auto& picture : m_queue)
+        m_queuedBytes -= picture.size();
+    m_queue.clear();
+    m_changed.notify_all();
+    return dropped;
+}
+
+bool FrameQueue::busy()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_inHand || !m_queue.empty();
+}
+
 void FrameQueue::run()
 {
     std::unique_lock<std::mutex> lock(m_mutex);
@@ -56,9 +80,11 @@ void FrameQueue::run()
             return;  // closing with nothing left, or after a failure
         std::vector<uint8_t> picture = std::move(m_queue.front());
         m_queue.pop_front();
+        m_inHand = true;
         lock.unlock();
         const std::string error = m_files.write(picture);
         lock.lock();
+        m_inHand = false;
         m_queuedBytes -= picture.size();
         m_spare.push_back(std::move(picture));
         if (!error.empty()) {

@@ -7,6 +7,7 @@
 #include "tools/capture/frames.h"
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -29,10 +30,21 @@ public:
     // Queues a copy of the picture, waiting while the queue is full. False
     // once a write has failed: nothing more is written.
     bool push(const std::vector<uint8_t>& picture);
+    // Waits up to timeout for room for a picture of bytes: true when push()
+    // would not wait (also after a failure, which push() reports).
+    bool waitForRoom(std::size_t bytes, std::chrono::milliseconds timeout);
 
     // Waits until every queued picture is written, or a write failed; the
     // reason of that failure, empty when all went well.
     std::string finish();
+
+    // At a stop: forgets the pictures still waiting (the one being written
+    // goes on) and returns how many.
+    uint64_t dropQueued();
+    // A picture is being written or waits.
+    bool busy();
+    // At a second stop: see FrameFiles::cancel().
+    void cancel() { m_files.cancel(); }
 
     // Pictures handed over so far, and those already on disk.
     uint64_t pushed() const { return m_pushed; }
@@ -50,6 +62,7 @@ private:
     std::vector<std::vector<uint8_t>> m_spare;  // written pictures' memory, for the next ones
     std::size_t m_queuedBytes = 0;
     bool m_closing = false;
+    bool m_inHand = false;
     std::string m_error;
     uint64_t m_pushed = 0;
     std::atomic<uint64_t> m_written{0};

@@ -30,6 +30,8 @@ constexpr std::size_t kReadChunk = 64 * 1024;
 // Pictures that may wait for the disk: some seconds of a fast line, and at
 // least two whatever their size.
 constexpr std::size_t kQueueBytes = 64u << 20;
+// How often a reader waiting for room in the queue looks for a stop.
+constexpr auto kRoomWait = 10ms;
 
 double secondsSince(Clock::time_point start, Clock::time_point now)
 {
@@ -39,7 +41,7 @@ double secondsSince(Clock::time_point start, Clock::time_point now)
 class Capture {
 public:
     Capture(const CaptureOptions& options, int fd, const std::string& linePath, FrameQueue* frames,
-            RawRecording* raw)
+            RawRecording* raw, const common::StopSignals& stops)
         : m_options(options)
         , m_fd(fd)
         , m_linePath(linePath)
@@ -47,6 +49,7 @@ public:
         , m_raw(raw)
         , m_cutter(FrameGeometry{options.cols, options.rows, options.protocol, options.flag})
         , m_chunk(kReadChunk)
+        , m_stops(stops)
     {
     }
 
@@ -88,7 +91,18 @@ public:
     {
         while (m_frames && !frameLimitReached()) {
             const std::vector<uint8_t>* picture = m_cutter.next(quiet);
-            if (!picture || !m_frames->push(*picture))
+            if (!picture)
+                break;
+            // The queue is full while the disk catches up: a stop meanwhile
+            // drops the picture instead of waiting.
+            bool stopped = false;
+            while (!stopped && !m_frames->waitForRoom(picture->size(), kRoomWait))
+                stopped = m_stops.waitForStops(1, std::chrono::nanoseconds::zero());
+            if (stopped) {
+                ++m_droppedAtStop;
+                break;
+            }
+            if (!m_frames->push(*picture))
                 break;
         }
         updateTally();
@@ -111,6 +125,7 @@ public:
     }
 
     const Tally& tally() const { return m_tally; }
+    uint64_t droppedAtStop() const { return m_droppedAtStop; }
     std::string& error() { return m_error; }
 
 private:
@@ -123,6 +138,8 @@ private:
     std::vector<uint8_t> m_chunk;
     Tally m_tally;
     std::string m_error;
+    const common::StopSignals& m_stops;
+    uint64_t m_droppedAtStop = 0;  // cut, but a stop came while it waited for room
 };
 
 // The progress line, redrawn in place on a terminal.
@@ -162,6 +179,20 @@ private:
     Tally m_before;
 };
 
+// A second stop while the frame in hand is written: the process ends now,
+// with 128 + the signal's number as a shell reports a death by it. The raw
+// file holds every byte read (each went out by write()); no temporary frame
+// file is left.
+[[noreturn]] void endAtOnce(FrameQueue& queue, RawRecording* raw, int sig)
+{
+    queue.cancel();
+    if (raw)
+        raw->close();
+    std::fprintf(stderr, "varnock-capture: stopped at once, without the frame being written\n");
+    std::fflush(stderr);
+    ::_exit(128 + sig);
+}
+
 }  // namespace
 
 CaptureEnd runCapture(const CaptureOptions& options, int fd, const std::string& linePath,
@@ -175,7 +206,7 @@ CaptureEnd runCapture(const CaptureOptions& options, int fd, const std::string& 
     std::unique_ptr<FrameQueue> queue;
     if (frames && options.writesFrames())
         queue = std::make_unique<FrameQueue>(*frames, kQueueBytes);
-    Capture capture(options, fd, linePath, queue.get(), raw);
+    Capture capture(options, fd, linePath, queue.get(), raw, stops);
     ProgressLine line(progress, start);
 
     bool stopped = false;
@@ -225,9 +256,18 @@ CaptureEnd runCapture(const CaptureOptions& options, int fd, const std::string& 
         line.refresh(capture.tally(), Clock::now());
     }
 
+    uint64_t droppedAtStop = 0;
+    if (stopped && queue) {
+        // A stop is a stop: the frame in hand is finished, the rest dropped.
+        droppedAtStop = capture.droppedAtStop() + queue->dropQueued();
+        while (queue->busy()) {
+            if (stops.waitForStops(2, 10ms))
+                endAtOnce(*queue, raw, stops.lastStopSignal());
+        }
+    }
     // Whole frames among the bytes that came are written, also when the
-    // device went away; after a failed write nothing more is tried.
-    if (!writeFailed) {
+    // device went away; after a failed write or a stop nothing more is tried.
+    if (!writeFailed && !stopped) {
         const bool lineFailed = !failure.empty();
         capture.cutFrames(true);
         // The line went away after it had sent every frame asked for: done.
@@ -250,6 +290,7 @@ CaptureEnd runCapture(const CaptureOptions& options, int fd, const std::string& 
     line.finish();
 
     report->tally = capture.tally();
+    report->tally.droppedAtStop = droppedAtStop;
     report->seconds = secondsSince(start, Clock::now());
     report->error = failure;
     if (!failure.empty())

@@ -48,6 +48,12 @@ std::optional<std::string> takeNumber(const std::string& name, const std::string
     return std::nullopt;
 }
 
+// --device's path as the serial port opens it: a relative path is given a
+// leading "./", since the port looks a name without "/", "./" or "../" in
+// front up under /dev ("vtty", "sub/vtty"); it names a file in the working
+// folder, as any path on a command line does.
+std::string devicePathAsGiven(const std::string& path);
+
 // COM1..COM<max> in any case; no leading zero.
 std::optional<int> parseComName(const std::string& text, int max);
 

@@ -7,11 +7,24 @@ namespace {
 
 constexpr int kStopSignals[3] = {SIGINT, SIGTERM, SIGHUP};
 
-volatile sig_atomic_t g_stop = 0;
+// Blocked everywhere but in waitFor(), so the handler never races itself.
+volatile sig_atomic_t g_stops = 0;
+volatile sig_atomic_t g_lastStop = 0;
 
-extern "C" void onStopSignal(int)
+extern "C" void onStopSignal(int sig)
 {
-    g_stop = 1;
+    g_stops = g_stops + 1;
+    g_lastStop = sig;
+}
+
+timespec timespecOf(std::chrono::nanoseconds timeout)
+{
+    timeout = std::max(timeout, std::chrono::nanoseconds::zero());
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(timeout);
+    timespec ts;
+    ts.tv_sec = static_cast<time_t>(seconds.count());
+    ts.tv_nsec = static_cast<long>((timeout - seconds).count());
+    return ts;
 }
 
 }  // namespace
@@ -46,19 +59,34 @@ StopSignals::~StopSignals()
 
 bool StopSignals::stopRequested() const
 {
-    return g_stop != 0;
+    return g_stops != 0;
+}
+
+int StopSignals::stopCount() const
+{
+    return g_stops;
+}
+
+int StopSignals::lastStopSignal() const
+{
+    return g_lastStop;
 }
 
 int StopSignals::waitFor(pollfd* fds, nfds_t count, std::chrono::nanoseconds timeout) const
 {
     if (stopRequested())
         return 0;
-    timeout = std::max(timeout, std::chrono::nanoseconds::zero());
-    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(timeout);
-    timespec ts;
-    ts.tv_sec = static_cast<time_t>(seconds.count());
-    ts.tv_nsec = static_cast<long>((timeout - seconds).count());
+    timespec ts = timespecOf(timeout);
     return ppoll(fds, count, &ts, &m_waitMask);
+}
+
+bool StopSignals::waitForStops(int count, std::chrono::nanoseconds timeout) const
+{
+    if (g_stops < count) {
+        timespec ts = timespecOf(timeout);
+        ppoll(nullptr, 0, &ts, &m_waitMask);
+    }
+    return g_stops >= count;
 }
 
 }  // namespace varnock::common

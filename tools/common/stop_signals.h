@@ -17,10 +17,18 @@ public:
     StopSignals& operator=(const StopSignals&) = delete;
 
     bool stopRequested() const;
+    // Stop signals received so far, and the number of the last one: a
+    // second stop may ask for more haste than the first.
+    int stopCount() const;
+    int lastStopSignal() const;
 
     // Waits until one of fds is ready, a stop signal arrives or timeout has
     // passed; returns poll's result (-1 with EINTR after a signal).
     int waitFor(pollfd* fds, nfds_t count, std::chrono::nanoseconds timeout) const;
+
+    // Waits until count stop signals have come in all, or timeout has
+    // passed; true in the first case.
+    bool waitForStops(int count, std::chrono::nanoseconds timeout) const;
 
 private:
     sigset_t m_oldMask;

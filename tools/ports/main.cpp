@@ -48,9 +48,10 @@ int main(int argc, char** argv)
     }
     const varnock::serial::PortMap portMap;
     for (auto it = portMap.ports().cbegin(); it != portMap.ports().cend(); ++it) {
-        if (mode == PortsMode::Adapters && !varnock::serial::PortMap::isAdapter(it.value()))
-            continue;
-        if (varnock::serial::probeDevice(it.value()))
+        // Only the plain list opens the devices, as the viewer's list does.
+        const bool listed =
+            mode == PortsMode::Adapters ? isListedAdapter(it.value()) : varnock::serial::probeDevice(it.value());
+        if (listed)
             out << "COM" << it.key() << ' ' << it.value() << '\n';
     }
     return 0;

@@ -48,14 +48,18 @@ std::string portsUsage()
     return R"(Usage: varnock-ports [--adapters | --free-link]
 Prints the ports the Varnock viewer would list, one "COMn device" line each,
 in the viewer's order. A port another program holds or that this user may
-not open is left out.
+not open is left out: each device is opened and closed again, as the viewer
+does once at its start (which resets a board that wires DTR to its reset).
 
   --adapters        only the USB and ACM adapters (/dev/ttyUSB*, /dev/ttyACM*),
-                    the devices camera boards use
+                    the devices camera boards use, that this user may read
+                    and write; told without opening them, so an adapter
+                    another program holds is listed too
   --free-link       the first name comN (N = 1..15) with no link in the ports
                     folder $XDG_CONFIG_HOME/varnock/ports (default
                     ~/.config/varnock/ports), for varnock-sim --link; a link
-                    to a pseudo-terminal that is gone counts as free
+                    to a pseudo-terminal that is gone counts as free; opens
+                    no device
   -h, --help        this text
   --version         the program's name and version
 

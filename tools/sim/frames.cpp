@@ -1,6 +1,7 @@
 #include "tools/sim/frames.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace varnock::sim {
 namespace {
@@ -26,6 +27,15 @@ void repeatFirstRow(std::vector<uint8_t>& pixels, uint64_t m)
     for (auto row = pixels.begin() + static_cast<std::ptrdiff_t>(m); row != pixels.end();
          row += static_cast<std::ptrdiff_t>(m))
         std::copy_n(pixels.begin(), m, row);
+}
+
+// A pixel equal to the flag would restart its row at the receiver: bars and
+// checker would never make a whole frame.
+uint8_t pixelOffTheFlag(uint8_t pixel, uint8_t flag)
+{
+    if (pixel != flag)
+        return pixel;
+    return flag == 0 ? 1 : static_cast<uint8_t>(flag - 1);
 }
 
 }  // namespace
@@ -91,10 +101,14 @@ std::vector<uint8_t> encodeFrame(const std::vector<uint8_t>& pixels, int cols, i
         return out;
     out.reserve(wireFrameSize(cols, rows, protocol));
     for (std::size_t y = 0; y < n; ++y) {
-        if (protocol == Protocol::Custom)
+        const auto row = pixels.begin() + static_cast<std::ptrdiff_t>(y * m);
+        if (protocol == Protocol::Custom) {
             out.push_back(flag);
-        out.insert(out.end(), pixels.begin() + static_cast<std::ptrdiff_t>(y * m),
-                   pixels.begin() + static_cast<std::ptrdiff_t>((y + 1) * m));
+            std::transform(row, row + static_cast<std::ptrdiff_t>(m), std::back_inserter(out),
+                           [flag](uint8_t pixel) { return pixelOffTheFlag(pixel, flag); });
+        } else {
+            out.insert(out.end(), row, row + static_cast<std::ptrdiff_t>(m));
+        }
     }
     return out;
 }

@@ -14,8 +14,10 @@ namespace varnock::sim {
 std::vector<uint8_t> patternPixels(Pattern pattern, int cols, int rows, uint64_t frameIndex);
 
 // One frame as the device sends it: the rows one after another, in the custom
-// protocol each preceded by the flag byte. Pixels are copied unchanged, even
-// one that equals the flag. pixels holds cols x rows bytes.
+// protocol each preceded by the flag byte. In the custom protocol a pixel
+// equal to the flag is sent as flag - 1 (as 1 when the flag is 0), as a real
+// sender keeps its pixels off the flag; otherwise pixels are copied unchanged.
+// pixels holds cols x rows bytes.
 std::vector<uint8_t> encodeFrame(const std::vector<uint8_t>& pixels, int cols, int rows, Protocol protocol,
                                  uint8_t flag);
 

@@ -1,17 +1,31 @@
 #include "tools/sim/link.h"
 
+#include "serial/link_owner.h"
 #include "serial/port_map.h"
+#include "tools/sim/link_guard.h"
 
 #include <QFile>
 
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <system_error>
 
 namespace fs = std::filesystem;
 
 namespace varnock::sim {
+
+namespace {
+
+std::string readAll(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+}  // namespace
 
 PortLink::~PortLink()
 {
@@ -42,20 +56,45 @@ bool PortLink::create(int n, const std::string& target, std::string* error)
             *error = link.string() + " exists and is not a link; left alone";
         return false;
     }
-    // Made under a private name and renamed over, so a reader never sees the name missing or half made.
+    // The record first: from the moment the link names our terminal, a
+    // reader can tell it from a leftover. Both are made under private names
+    // and renamed over, so a reader never sees a name missing or half made.
+    const fs::path record = QFile::encodeName(varnock::serial::linkOwnerPath(QFile::decodeName(folder.c_str()), n)).toStdString();
+    const QByteArray recordText = varnock::serial::linkOwnerText({::getpid(), QFile::decodeName(target.c_str())});
+    const fs::path recordTemporary = record.string() + "." + std::to_string(::getpid());
+    {
+        std::ofstream out(recordTemporary, std::ios::binary | std::ios::trunc);
+        out.write(recordText.constData(), recordText.size());
+        out.close();
+        if (!out) {
+            fs::remove(recordTemporary, ec);
+            if (error)
+                *error = "cannot write " + record.string();
+            return false;
+        }
+    }
+    fs::rename(recordTemporary, record, ec);
+    if (ec) {
+        std::error_code ignored;
+        fs::remove(recordTemporary, ignored);
+        return fail("cannot write " + record.string(), ec);
+    }
     const fs::path temporary = folder / (".com" + std::to_string(n) + "." + std::to_string(::getpid()));
     fs::remove(temporary, ec);
     fs::create_symlink(target, temporary, ec);
-    if (ec)
-        return fail("cannot create the link " + link.string(), ec);
-    fs::rename(temporary, link, ec);
+    if (!ec)
+        fs::rename(temporary, link, ec);
     if (ec) {
         std::error_code ignored;
         fs::remove(temporary, ignored);
+        fs::remove(record, ignored);
         return fail("cannot create the link " + link.string(), ec);
     }
     m_link = link.string();
     m_target = target;
+    m_record = record.string();
+    m_recordText = recordText.toStdString();
+    guardLinkAgainstSignals(m_link, m_target, m_record, m_recordText);
     return true;
 }
 
@@ -63,12 +102,18 @@ void PortLink::remove()
 {
     if (m_link.empty())
         return;
-    // Another simulator may have taken the name over since; its link stays.
+    releaseLinkGuard();
+    // Another simulator may have taken the name over since, on a terminal
+    // of the same number even; its link and record stay.
     std::error_code ec;
-    if (fs::read_symlink(m_link, ec) == fs::path(m_target))
+    if (readAll(m_record) == m_recordText && fs::read_symlink(m_link, ec) == fs::path(m_target) && !ec) {
         fs::remove(m_link, ec);
+        fs::remove(m_record, ec);
+    }
     m_link.clear();
     m_target.clear();
+    m_record.clear();
+    m_recordText.clear();
 }
 
 }  // namespace varnock::sim

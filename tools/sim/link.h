@@ -1,7 +1,12 @@
 #pragma once
 // The link comN in the ports folder ($XDG_CONFIG_HOME/varnock/ports) that
-// makes the simulator's terminal the viewer's COMn. Removed again when the
-// object goes, but only while it still names our terminal.
+// makes the simulator's terminal the viewer's COMn, with the owner record
+// ".comN.owner" beside it (our pid and the target) so that others can tell a
+// killed simulator's leftover from a link the user made. Both are removed
+// again when the object goes, or a signal nobody handles ends the process,
+// but only while the link names our terminal and the record is still ours:
+// a newer simulator may have taken the name over, even with the same
+// pseudo-terminal number.
 #include <string>
 
 namespace varnock::sim {
@@ -14,8 +19,9 @@ public:
     PortLink& operator=(const PortLink&) = delete;
 
     // Links comN to target, replacing an older link of that name (a leftover
-    // of a simulator that was killed). A file there that is no link is left
-    // alone and refused. Returns false with error set on failure.
+    // of a simulator that was killed) and writing our owner record. A file
+    // there that is no link is left alone and refused. Returns false with
+    // error set on failure.
     bool create(int n, const std::string& target, std::string* error);
 
     void remove();
@@ -28,6 +34,8 @@ public:
 private:
     std::string m_link;
     std::string m_target;
+    std::string m_record;
+    std::string m_recordText;
 };
 
 }  // namespace varnock::sim

@@ -59,6 +59,8 @@ int main(int argc, char** argv)
 
     ReplayFile recording;
     if (!options.replay.empty()) {
+        if (const std::string refused = replaySourceThatCouldHang(options.replay); !refused.empty())
+            return failWith(refused, kExitUsage);
         if (const std::string refused = recording.open(options.replay, options.loop); !refused.empty())
             return failWith(refused, kExitFailed);
     }

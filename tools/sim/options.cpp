@@ -93,7 +93,7 @@ std::optional<std::string> apply(SimOptions& out, const OptName& o, const std::s
     case Opt::Device:
         if (value.empty())
             return std::string("--device wants a device path");
-        out.device = value;
+        out.device = common::devicePathAsGiven(value);
         return std::nullopt;
     case Opt::Replay:
         if (value.empty())
@@ -177,8 +177,9 @@ std::string simUsage()
     return R"(Usage: varnock-sim [options]
 Plays the device for the Varnock viewer: sends grey frames over a serial line,
 N rows of M bytes (0 black .. 255 white), in the custom protocol each row
-preceded by the flag byte. Pixels are sent as they are, even when one equals
-the flag.
+preceded by the flag byte. In the custom protocol a pixel equal to the flag
+is sent as flag - 1 (as 1 when the flag is 0), as a real sender keeps pixels
+off the flag; --replay sends its bytes as they are.
 
 Where it sends (the path goes to stdout as the first line):
   (no option)       a new pseudo-terminal in raw mode
@@ -204,8 +205,8 @@ What it sends, frames (the default):
 
 What it sends, a recording instead:
   --replay FILE     the bytes of FILE as they are (a varnock-capture --raw
-                    recording, or any file), once; the frame options above do
-                    not go with it
+                    recording, or any regular file; not a FIFO, a pipe or a
+                    device), once; the frame options above do not go with it
   --loop            with --replay: start again at the end, without end
 
 How fast:

@@ -2,8 +2,20 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 namespace varnock::sim {
+
+std::string replaySourceThatCouldHang(const std::string& path)
+{
+    std::error_code error;
+    const auto status = std::filesystem::status(path, error);
+    // A missing or unreadable file is left to open(), which says why.
+    if (error || status.type() == std::filesystem::file_type::regular)
+        return {};
+    return "the recording " + path + " is not a regular file: a FIFO, a pipe or a device is not replayed";
+}
 
 std::string ReplayFile::open(const std::string& path, bool loop)
 {

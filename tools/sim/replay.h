@@ -9,6 +9,11 @@
 
 namespace varnock::sim {
 
+// A FIFO, a pipe or a device can keep open() or read() waiting for ever, out
+// of reach of the stop signals; only a regular file (or a link to one) is
+// replayed. Returns why path is refused, empty when it may be opened.
+std::string replaySourceThatCouldHang(const std::string& path);
+
 class ReplayFile {
 public:
     // Returns the reason of a failure, empty on success. An empty file that

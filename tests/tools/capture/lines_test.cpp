@@ -23,6 +23,39 @@ TEST(CaptureNames, SixDigitsAtLeastAndTheFormatsExtension)
         EXPECT_EQ(frameFileName(c.number, c.format), c.name);
 }
 
+// The names a frame takes, and the hidden names it is written under first:
+// only those are ever refused as --raw or cleared away as leftovers.
+TEST(CaptureNames, FrameNamesAndUnfinishedFramesAreTold)
+{
+    const struct {
+        const char* name;
+        Format format;
+        std::optional<uint64_t> number;
+    } frames[] = {
+        {"frame-000003.png", Format::Png, 3},     {"frame-1000000.bmp", Format::Bmp, 1000000},
+        {"frame-000003.png", Format::Bmp, {}},    {"frame-000000.png", Format::Png, {}},
+        {"frame-00003.png", Format::Png, {}},     {"frame-0000003.png", Format::Png, {}},
+        {"frame-0001000000.png", Format::Png, {}}, {"frame-000003.png.bin", Format::Png, {}},
+        {"frame-+00003.png", Format::Png, {}},    {"frame-.png", Format::Png, {}},
+        {"xframe-000003.png", Format::Png, {}},   {"frame-99999999999999999999.pgm", Format::Pgm, {}},
+    };
+    for (const auto& f : frames)
+        EXPECT_EQ(frameFileNumber(f.name, f.format), f.number) << f.name;
+
+    const struct {
+        const char* name;
+        bool unfinished;
+    } hidden[] = {
+        {".frame-000001.png.Ab12Cd", true},  {".frame-000042.pgm.XXXXXX", true}, {".frame-1000000.bmp.000000", true},
+        {"frame-000001.png.Ab12Cd", false},  {".frame-000001.png.Ab12C", false}, {".frame-000001.png.Ab12Cde", false},
+        {".frame-000001.png.Ab-2Cd", false}, {".frame-000001.gif.Ab12Cd", false}, {".frame-000000.png.Ab12Cd", false},
+        {".frame-000001.pngAAb12Cd", false}, {".raw.bin.Ab12Cd", false},          {".Ab12Cd", false},
+        {".", false},                        {"", false},
+    };
+    for (const auto& h : hidden)
+        EXPECT_EQ(isUnfinishedFrameFile(h.name), h.unfinished) << h.name;
+}
+
 TEST(CaptureProgress, LinesSayFramesRatesAndResynchronisedRows)
 {
     const struct {

@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
 #include <QProcess>
@@ -166,10 +167,10 @@ TEST(CaptureProcess, SimulatorPatternsAreCapturedAsTheViewerShowsThem)
         {"moving", sim::Pattern::Moving, false, 0, 32, 16, "pgm", true},
         {"noise", sim::Pattern::Noise, false, 255, 33, 7, "bmp", true},
         {"checker", sim::Pattern::Checker, false, 0, 24, 16, "bmp", true},
-        // The byte after a row's flag is drawn whatever it is: the 0 that
-        // starts each gradient row never acts as a flag.
-        {"gradient", sim::Pattern::Gradient, true, 0, 40, 12, "png", true},
-        // Pixels equal to the flag are taken as flags, as in the viewer.
+        // A flag of 0: the 0 that starts each gradient row goes out as 1.
+        {"gradient", sim::Pattern::Gradient, true, 0, 40, 12, "png", false},
+        // The simulator sends a pixel equal to the flag one below it (above a
+        // flag of 0): the files are those pixels, never a row cut short.
         {"gradient", sim::Pattern::Gradient, true, 255, 40, 12, "pgm", false},
         {"noise", sim::Pattern::Noise, true, 0, 20, 10, "png", false},
         {"noise", sim::Pattern::Noise, true, 255, 40, 30, "pgm", false},
@@ -216,28 +217,68 @@ TEST(CaptureProcess, SimulatorPatternsAreCapturedAsTheViewerShowsThem)
     }
 }
 
-// Checker squares of 0 and 255 with the flag 255: every other pair of pixels
-// restarts the row, no pass ever ends, and the viewer would show one row
-// drawn over and over. Such bytes are dropped two frames at a time, as the
-// viewer's automatic clear drops them, and the summary says so.
+// Checker squares of 0 and 255 with the flag 255, sent as they are (a
+// replayed recording; the simulator's own patterns keep off the flag): every
+// other pair of pixels restarts the row, no pass ever ends, and the viewer
+// would show one row drawn over and over. Such bytes are dropped two frames
+// at a time, as the viewer's automatic clear drops them, and the summary says so.
 TEST(CaptureProcess, StreamThatNeverEndsAFrameIsDroppedAndReported)
 {
     const QStringList frame = frameArgs(24, 16, true, 255);
-    const Bytes stream = simStream(sim::Pattern::Checker, 24, 16, sim::Protocol::Custom, 255, 4);
+    const Bytes checker = sim::patternPixels(sim::Pattern::Checker, 24, 16, 0);
+    Bytes stream;
+    for (int f = 0; f < 4; ++f) {
+        for (int y = 0; y < 16; ++y) {
+            stream.push_back(255);
+            stream.insert(stream.end(), checker.begin() + y * 24, checker.begin() + (y + 1) * 24);
+        }
+    }
     ASSERT_TRUE(test::oracleCut(24, 16, Protocol::Custom, 255, stream).frames.empty());
-    QString path;
-    std::unique_ptr<Child> sim(startSim(QStringList{"--baud", "921600", "--pattern", "checker"} + frame, &path));
     QTemporaryDir dir;
+    const QString recording = dir.filePath(QStringLiteral("checker.bin"));
+    writeFile(recording, stream);
+    QString path;
+    std::unique_ptr<Child> sim(startSim({"--baud", "921600", "--replay", recording, "--loop"}, &path));
+    const QString out = dir.filePath(QStringLiteral("frames"));
     std::unique_ptr<Child> capture(
-        startCapture(QStringList{"--device", path, "--out", dir.path(), "--seconds", "1"} + frame));
+        startCapture(QStringList{"--device", path, "--out", out, "--seconds", "1"} + frame));
     EXPECT_EQ(capture->finish(), 0) << capture->errors().toStdString();
-    EXPECT_TRUE(allEntries(dir.path()).isEmpty());
+    EXPECT_TRUE(allEntries(out).isEmpty());
     const QRegularExpression summary(QStringLiteral(
         "^varnock-capture: 0 frames, \\d+ bytes in [0-9.]+ s \\(0.0 frames/s, \\d+ bytes/s\\), 0 rows resynchronised by "
         "a flag, (\\d+) bytes dropped without a whole frame\n$"));
     const auto match = summary.match(capture->errors());
     ASSERT_TRUE(match.hasMatch()) << capture->errors().toStdString();
     EXPECT_EQ(match.captured(1).toULongLong() % (2 * 25 * 16), 0u);
+}
+
+// Bars and checker hold pixels of 0 and 255, the usual flags: the simulator
+// keeps them off the flag, so every frame it sends is recorded, at once.
+TEST(CaptureProcess, EverySimulatorFrameOfAPatternWithFlagPixelsIsRecorded)
+{
+    constexpr int kFrames = 20;
+    const struct {
+        const char* pattern;
+        int flag;
+    } cases[] = {{"bars", 255}, {"bars", 0}, {"checker", 255}, {"checker", 0}, {"moving", 255}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.pattern << " flag " << c.flag);
+        QTemporaryDir dir;
+        QElapsedTimer clock;
+        clock.start();
+        QString path;
+        std::unique_ptr<Child> sim(startSim(QStringList{"--max", "--pattern", c.pattern, "--frames",
+                                                        QString::number(kFrames)}
+                                                + frameArgs(64, 48, true, c.flag),
+                                            &path));
+        std::unique_ptr<Child> capture(startCapture(
+            QStringList{"--device", path, "--out", dir.path(), "--format", "pgm", "--frames", QString::number(kFrames)}
+            + frameArgs(64, 48, true, c.flag)));
+        EXPECT_EQ(capture->finish(), 0) << capture->errors().toStdString();
+        EXPECT_EQ(allEntries(dir.path()), frameNames(kFrames, "pgm"));
+        EXPECT_LT(clock.elapsed(), 10000);
+        EXPECT_EQ(sim->finish(), 0) << sim->errors().toStdString();
+    }
 }
 
 // M = 16, N = 6, custom protocol, flag 255, pixels 1..254: a recording of
@@ -494,6 +535,123 @@ TEST(CaptureProcess, StopSignalsAndSecondsEndWithStatus0AndWholeFiles)
     }
 }
 
+// The summary's counts: frames written, bytes read, frames dropped at a stop.
+struct Summary {
+    bool found = false;
+    qint64 frames = 0;
+    qint64 bytes = 0;
+    qint64 droppedAtStop = 0;
+};
+
+Summary parseSummary(const QString& errors)
+{
+    static const QRegularExpression line(
+        QStringLiteral(R"(^varnock-capture: (\d+) frames?, (\d+) bytes? in .*?(?:, (\d+) queued frames? dropped )"
+                       R"(at the stop)?$)"),
+        QRegularExpression::MultilineOption);
+    const auto match = line.match(errors);
+    if (!match.hasMatch())
+        return {};
+    return {true, match.captured(1).toLongLong(), match.captured(2).toLongLong(), match.captured(3).toLongLong()};
+}
+
+QStringList hiddenEntries(const QString& folder)
+{
+    return allEntries(folder).filter(QRegularExpression(QStringLiteral("^\\.")));
+}
+
+// With the simulator at full speed the encoder falls behind and frames queue
+// up; a stop writes only the frame in hand, and the summary says how many
+// files there are and how many queued frames were dropped.
+TEST(CaptureProcess, StopSignalEndsAtOnceDroppingWhatIsQueued)
+{
+    for (int sig : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(sig);
+        QTemporaryDir dir;
+        const QString out = dir.filePath(QStringLiteral("frames"));
+        const QString raw = dir.filePath(QStringLiteral("rec.bin"));
+        QString path;
+        std::unique_ptr<Child> sim(startSim({"--max", "--pattern", "noise"}, &path));
+        std::unique_ptr<Child> capture(
+            startCapture({"--device", path, "--out", out, "--raw", raw, "--format", "png"}));
+        ASSERT_TRUE(waitUntil([&] { return allEntries(out).size() >= 50; }));
+        // The queue has had time to fill.
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        QElapsedTimer timer;
+        timer.start();
+        capture->signal(sig);
+        const int status = capture->finish(10000);
+        const qint64 elapsed = timer.elapsed();
+        EXPECT_EQ(status, 0) << capture->errors().toStdString();
+        EXPECT_LT(elapsed, 2000) << "ms from the signal to the end";
+
+        const QString errors = capture->errors();
+        const Summary summary = parseSummary(errors);
+        ASSERT_TRUE(summary.found) << errors.toStdString();
+        const QStringList files = allEntries(out);
+        EXPECT_EQ(files, frameNames(static_cast<int>(summary.frames), "png"));
+        EXPECT_TRUE(hiddenEntries(out).isEmpty()) << hiddenEntries(out).join(' ').toStdString();
+        EXPECT_EQ(QFileInfo(raw).size(), summary.bytes);
+        // Every frame the raw file holds is either a file or counted as dropped
+        // (the last bytes may make no whole frame).
+        const qint64 wholeFrames = summary.bytes / (160 * 120);
+        EXPECT_GE(summary.frames + summary.droppedAtStop, wholeFrames - 1) << errors.toStdString();
+        EXPECT_LE(summary.frames + summary.droppedAtStop, wholeFrames) << errors.toStdString();
+        EXPECT_EQ(frameSize(out + '/' + files.last()), QSize(160, 120));
+    }
+}
+
+// Whether sig waits to be taken by the process (/proc/<pid>/status).
+bool signalPending(pid_t pid, int sig)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return false;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if ((line.startsWith("ShdPnd:") || line.startsWith("SigPnd:"))
+            && ((line.mid(7).trimmed().toULongLong(nullptr, 16) >> (sig - 1)) & 1))
+            return true;
+    }
+    return false;
+}
+
+// A second Ctrl-C does not wait for the frame in hand, and leaves no hidden
+// temporary file; the raw file keeps what was read.
+TEST(CaptureProcess, SecondStopSignalEndsWithoutWaitingForTheFrameInHand)
+{
+    // Frames of 16 MB of noise: some tenths of a second each to encode.
+    const QStringList frame = frameArgs(4000, 4000, false, 255);
+    QTemporaryDir dir;
+    const QString out = dir.filePath(QStringLiteral("frames"));
+    const QString raw = dir.filePath(QStringLiteral("rec.bin"));
+    QString path;
+    std::unique_ptr<Child> sim(startSim(QStringList{"--max", "--pattern", "noise"} + frame, &path));
+    std::unique_ptr<Child> capture(
+        startCapture(QStringList{"--device", path, "--out", out, "--raw", raw, "--format", "png"} + frame));
+    // Frame 1 in hand: all its bytes read, the writer a moment into its
+    // encoding, which takes seconds.
+    const qint64 frameBytes = 4000 * 4000;
+    ASSERT_TRUE(waitUntil([&] { return QFileInfo(raw).size() >= frameBytes; }, 60000));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    capture->signal(SIGINT);
+    // Two signals that come before the first is taken make one; this test is about a second one.
+    ASSERT_TRUE(waitUntil([&] { return !signalPending(capture->pid(), SIGINT); }, 5000));
+    ASSERT_TRUE(capture->running()) << "the frame in hand was written too soon for a second signal";
+    QElapsedTimer timer;
+    timer.start();
+    capture->signal(SIGINT);
+    EXPECT_EQ(capture->finish(10000), 130) << capture->errors().toStdString();
+    EXPECT_LT(timer.elapsed(), 1000) << "ms from the second signal to the end";
+    EXPECT_TRUE(capture->errors().contains(
+        QStringLiteral("varnock-capture: stopped at once, without the frame being written")))
+        << capture->errors().toStdString();
+    EXPECT_TRUE(hiddenEntries(out).isEmpty()) << hiddenEntries(out).join(' ').toStdString();
+    // The frame in hand is not there, nor a part of it.
+    const QStringList files = allEntries(out);
+    EXPECT_TRUE(files.isEmpty()) << files.join(' ').toStdString();
+    EXPECT_GE(QFileInfo(raw).size(), frameBytes);
+}
+
 TEST(CaptureProcess, ProgressIsRefreshedOnlyOnATerminal)
 {
     // stderr on a pseudo-terminal of the test's own.
@@ -537,6 +695,166 @@ TEST(CaptureProcess, PortNamesTheSameDeviceAsTheViewer)
     expectFrames(dir.path(), "pgm",
                  {sim::patternPixels(sim::Pattern::Gradient, 8, 2, 0), sim::patternPixels(sim::Pattern::Gradient, 8, 2, 1)},
                  8, 2);
+}
+
+// A relative --device names a file in the working folder, for both programs,
+// never one under /dev: the simulator writes to "line", the recorder reads
+// "sub/vtty", each a link made in the folder the program runs in.
+TEST(CaptureProcess, RelativeDeviceIsAPathInTheWorkingFolder)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("sub")));
+    const QByteArray folder = QFile::encodeName(dir.path());
+    const auto inFolder = [folder] {
+        if (::chdir(folder.constData()) != 0)
+            ::_exit(127);
+    };
+
+    PseudoTerminal line;
+    ASSERT_TRUE(line.isValid());
+    ASSERT_TRUE(QFile::link(line.slavePath(), dir.filePath(QStringLiteral("line"))));
+    Child toLine(SimChild::program(), {"--device", "line", "--cols", "8", "--rows", "2"}, inFolder);
+    ASSERT_EQ(toLine.firstLine(), QStringLiteral("./line")) << toLine.errors().toStdString();
+    pollfd pfd = {line.masterFd(), POLLIN, 0};
+    EXPECT_EQ(::poll(&pfd, 1, 5000), 1) << "nothing came through the relative device";
+    toLine.signal(SIGTERM);
+    EXPECT_EQ(toLine.finish(), 0) << toLine.errors().toStdString();
+
+    QString path;
+    std::unique_ptr<Child> sim(startSim({"--max", "--cols", "8", "--rows", "2", "--frames", "2"}, &path));
+    ASSERT_TRUE(QFile::link(path, dir.filePath(QStringLiteral("sub/vtty"))));
+    Child capture(QStringLiteral(VARNOCK_CAPTURE_PATH),
+                  {"--device", "sub/vtty", "--cols", "8", "--rows", "2", "--out", "frames", "--format", "pgm",
+                   "--frames", "2"},
+                  inFolder);
+    EXPECT_EQ(capture.finish(), 0) << capture.errors().toStdString();
+    EXPECT_EQ(allEntries(dir.filePath(QStringLiteral("frames"))), frameNames(2, "pgm"));
+}
+
+// The README's "varnock-sim --link com7 & varnock-capture --port COM7": both
+// start at the same instant, and the recorder waits the moment it takes the
+// link to appear.
+TEST(CaptureProcess, PortOfASimulatorStartedAtTheSameInstantIsFound)
+{
+    for (int round = 0; round < 6; ++round) {
+        SCOPED_TRACE(round);
+        QTemporaryDir dir;
+        Child sim(SimChild::program(), {"--link", "com7", "--max", "--cols", "8", "--rows", "2", "--frames", "2"});
+        Child capture(QStringLiteral(VARNOCK_CAPTURE_PATH), {"--port", "COM7", "--cols", "8", "--rows", "2", "--out",
+                                                            dir.path(), "--format", "pgm", "--frames", "2"});
+        EXPECT_EQ(capture.finish(), 0) << capture.errors().toStdString();
+        EXPECT_EQ(allEntries(dir.path()), frameNames(2, "pgm"));
+        EXPECT_EQ(sim.finish(), 0) << sim.errors().toStdString();
+    }
+}
+
+// Runs the recorder in folder (the working folder of relative paths).
+std::unique_ptr<Child> startCaptureIn(const QString& folder, const QStringList& args)
+{
+    const QByteArray path = QFile::encodeName(folder);
+    return std::unique_ptr<Child>(startCapture(args, [path] {
+        if (::chdir(path.constData()) != 0)
+            ::_exit(127);
+    }));
+}
+
+// --raw under a name a frame will take in --out is refused before anything is
+// opened or made, however the two paths are spelled; any other name is fine.
+TEST(CaptureProcess, RawThatAFrameWouldReplaceIsRefused)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("real")));
+    ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("real")), dir.filePath(QStringLiteral("linked"))));
+    const QString absolute = QDir(dir.path()).canonicalPath();
+    const struct {
+        QStringList args;  // after --device /nonexistent/tty
+        bool refused;
+    } cases[] = {
+        {{"--out", "shots", "--raw", "shots/frame-000003.png"}, true},
+        {{"--out", "shots/", "--raw", "./shots/../shots/frame-000001.png"}, true},
+        {{"--out", "shots", "--raw", absolute + "/shots/frame-000002.png"}, true},
+        {{"--out", absolute + "/shots/new", "--raw", "shots/new/frame-1000000.png"}, true},
+        {{"--out", "linked", "--raw", "real/frame-000001.bmp", "--format", "bmp"}, true},
+        {{"--out", "real", "--raw", "linked/frame-000004.pgm", "--format", "pgm", "--frames", "4"}, true},
+        {{"--raw", "frame-000001.png"}, true},  // --out is the working folder
+        {{"--out", "shots", "--raw", "shots/frame-000003.bmp"}, false},
+        {{"--out", "shots", "--raw", "shots/frame-3.png"}, false},
+        {{"--out", "shots", "--raw", "shots/frame-000000.png"}, false},
+        {{"--out", "shots", "--raw", "shots/rec.bin"}, false},
+        {{"--out", "shots", "--raw", "shots/sub/frame-000001.png"}, false},
+        {{"--out", "shots", "--raw", "frame-000001.png"}, false},
+        {{"--out", "shots", "--raw", "shots/frame-000003.png", "--frames", "2"}, false},
+        {{"--raw", "frame-000001.png", "--frames", "0"}, false},  // no frames at all
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        std::unique_ptr<Child> capture(startCaptureIn(dir.path(), QStringList{"--device", "/nonexistent/tty"} + c.args));
+        if (c.refused) {
+            EXPECT_EQ(capture->finish(), 2);
+            const QString message = capture->errors();
+            EXPECT_TRUE(message.startsWith(QStringLiteral("varnock-capture: --raw "))) << message.toStdString();
+            EXPECT_TRUE(message.contains(QStringLiteral(" is where frame "))) << message.toStdString();
+            EXPECT_EQ(message.count('\n'), 1) << message.toStdString();
+        } else {
+            EXPECT_EQ(capture->finish(), 1) << "refused for the device only";
+            EXPECT_TRUE(capture->errors().startsWith(QStringLiteral("varnock-capture: cannot open /nonexistent/tty")));
+        }
+        EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("shots")))) << "nothing is made for a refused run";
+    }
+}
+
+// A run that cannot open its recording makes no folder; one that starts
+// removes the hidden files a killed run left behind (its own kind only) and
+// says how many.
+TEST(CaptureProcess, FoldersOnlyForARunThatStartsAndLeftoversOfAKilledRunGo)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("kept")));
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("rec-folder")));
+    const struct {
+        const char* out;
+        const char* raw;
+    } refused[] = {
+        {"new/a/b", "missing/rec.bin"},
+        {"new/a/b", "rec-folder"},
+        {"kept/a", "missing/rec.bin"},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(std::string(c.out) + " " + c.raw);
+        QString path;
+        std::unique_ptr<Child> sim(startSim({"--cols", "8", "--rows", "2"}, &path));
+        std::unique_ptr<Child> capture(startCaptureIn(
+            dir.path(), {"--device", path, "--cols", "8", "--rows", "2", "--out", c.out, "--raw", c.raw}));
+        EXPECT_EQ(capture->finish(), 1);
+        EXPECT_TRUE(capture->errors().startsWith(QStringLiteral("varnock-capture: cannot write ")))
+            << capture->errors().toStdString();
+        EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("new"))));
+        EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("kept/a"))));
+        EXPECT_TRUE(QFileInfo(dir.filePath(QStringLiteral("kept"))).isDir()) << "a folder that was there stays";
+    }
+
+    // What a run killed while writing frames 3 and 4 (of another format) left.
+    const QString out = dir.filePath(QStringLiteral("kept"));
+    const QStringList leftovers = {".frame-000003.pgm.a1B2c3", ".frame-000004.png.ZZZZZZ"};
+    const QStringList others = {".frame-000003.pgm.tmp", ".frame-000003.pgm.a1B2c", ".rec.bin.a1B2c3",
+                                "frame-000009.pgm", "notes.txt"};
+    for (const QString& name : leftovers + others)
+        writeFile(out + '/' + name, {1, 2, 3});
+    QString path;
+    std::unique_ptr<Child> sim(startSim({"--max", "--cols", "8", "--rows", "2", "--frames", "2"}, &path));
+    std::unique_ptr<Child> capture(startCapture({"--device", path, "--cols", "8", "--rows", "2", "--out", out,
+                                                 "--format", "pgm", "--frames", "2"}));
+    EXPECT_EQ(capture->finish(), 0) << capture->errors().toStdString();
+    const QStringList lines = capture->errors().split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 2) << capture->errors().toStdString();
+    EXPECT_EQ(lines[0], QStringLiteral("varnock-capture: removed 2 unfinished frame files of a run that was killed from ")
+                            + out);
+    EXPECT_TRUE(lines[1].startsWith(QStringLiteral("varnock-capture: 2 frames, ")));
+    QStringList expected = others + frameNames(2, "pgm");
+    QStringList entries = allEntries(out);
+    expected.sort();
+    entries.sort();
+    EXPECT_EQ(entries, expected);
 }
 
 TEST(CaptureProcess, RefusesBadOptionsAndFailuresWithOneLine)

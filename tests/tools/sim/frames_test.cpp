@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <set>
 
 namespace varnock::sim {
@@ -15,15 +16,70 @@ TEST(SimFrames, GradientFourByThreeInEachProtocol)
     EXPECT_EQ(pixels, (Bytes{0, 85, 170, 255, 0, 85, 170, 255, 0, 85, 170, 255}));
     EXPECT_EQ(encodeFrame(pixels, 4, 3, Protocol::Default, 255), pixels);
     EXPECT_EQ(encodeFrame(pixels, 4, 3, Protocol::Custom, 255),
-              (Bytes{255, 0, 85, 170, 255, 255, 0, 85, 170, 255, 255, 0, 85, 170, 255}));
+              (Bytes{255, 0, 85, 170, 254, 255, 0, 85, 170, 254, 255, 0, 85, 170, 254}));
     EXPECT_EQ(encodeFrame(pixels, 4, 3, Protocol::Custom, 7),
               (Bytes{7, 0, 85, 170, 255, 7, 0, 85, 170, 255, 7, 0, 85, 170, 255}));
 }
 
-TEST(SimFrames, PixelEqualToTheFlagIsSentUnchanged)
+// A pixel equal to the flag would restart its row at the receiver: in the
+// custom protocol it goes out one below the flag (one above a flag of 0).
+TEST(SimFrames, PixelEqualToTheFlagIsMovedOffItInTheCustomProtocol)
 {
-    const Bytes pixels = {170, 0, 170, 170};
-    EXPECT_EQ(encodeFrame(pixels, 2, 2, Protocol::Custom, 170), (Bytes{170, 170, 0, 170, 170, 170}));
+    const Bytes pixels = {170, 0, 169, 171, 255, 1};
+    EXPECT_EQ(encodeFrame(pixels, 3, 2, Protocol::Custom, 170), (Bytes{170, 169, 0, 169, 170, 171, 255, 1}));
+    EXPECT_EQ(encodeFrame(pixels, 3, 2, Protocol::Custom, 0), (Bytes{0, 170, 1, 169, 0, 171, 255, 1}));
+    EXPECT_EQ(encodeFrame(pixels, 3, 2, Protocol::Custom, 255), (Bytes{255, 170, 0, 169, 255, 171, 254, 1}));
+    EXPECT_EQ(encodeFrame(pixels, 3, 2, Protocol::Default, 170), pixels) << "no flags, nothing to avoid";
+}
+
+// Every pattern and a picture, with flags at the ends and in the middle of
+// the grey range: in the custom protocol the only bytes equal to the flag are
+// the row starts; the default protocol sends the pixels as they are.
+TEST(SimFrames, NoGeneratedPixelEqualsTheFlag)
+{
+    const Pattern patterns[] = {Pattern::Gradient, Pattern::Bars, Pattern::Checker, Pattern::Noise, Pattern::Moving};
+    const int flags[] = {0, 1, 36, 128, 146, 254, 255};
+    constexpr int kCols = 37, kRows = 19;
+    Bytes picture(kCols * kRows);
+    for (std::size_t i = 0; i < picture.size(); ++i)
+        picture[i] = static_cast<uint8_t>(i);
+    for (const int flag : flags) {
+        for (int p = 0; p <= static_cast<int>(std::size(patterns)); ++p) {
+            const bool isPicture = p == static_cast<int>(std::size(patterns));
+            SCOPED_TRACE(testing::Message() << "flag " << flag << (isPicture ? " picture" : " pattern ") << p);
+            SimOptions o;
+            o.cols = kCols;
+            o.rows = kRows;
+            o.flag = static_cast<uint8_t>(flag);
+            if (!isPicture)
+                o.pattern = patterns[p];
+            for (const Protocol protocol : {Protocol::Custom, Protocol::Default}) {
+                o.protocol = protocol;
+                FrameSource source(o, isPicture ? picture : Bytes{});
+                for (uint64_t index : {0u, 1u, 5u}) {
+                    const Bytes pixels = isPicture ? picture : patternPixels(o.pattern, kCols, kRows, index);
+                    const Bytes& frame = source.frame(index);
+                    ASSERT_EQ(frame.size(), wireFrameSize(kCols, kRows, protocol));
+                    if (protocol == Protocol::Default) {
+                        EXPECT_EQ(frame, pixels) << "frame " << index;
+                        continue;
+                    }
+                    for (std::size_t i = 0; i < frame.size(); ++i) {
+                        const std::size_t x = i % (kCols + 1);
+                        if (x == 0) {
+                            ASSERT_EQ(frame[i], flag) << "row start " << i;
+                            continue;
+                        }
+                        const uint8_t sent = pixels[i / (kCols + 1) * kCols + x - 1];
+                        ASSERT_NE(frame[i], flag) << "byte " << i << " of frame " << index;
+                        // Every other pixel goes out as it is.
+                        if (sent != flag)
+                            ASSERT_EQ(frame[i], sent) << "byte " << i << " of frame " << index;
+                    }
+                }
+            }
+        }
+    }
 }
 
 TEST(SimFrames, StaticPatternsByteForByte)

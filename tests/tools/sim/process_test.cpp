@@ -2,6 +2,7 @@
 // its terminal gets, its link in the ports folder, its pace, its behaviour
 // with a reader that stopped, and its refusals.
 #include "tests/driver/child_process.h"
+#include "serial/link_owner.h"
 #include "serial/port_map.h"
 #include "tests/driver/pty.h"
 #include "tests/driver/sim_child.h"
@@ -18,9 +19,11 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstring>
 #include <thread>
 
 using namespace varnock::driver;
@@ -128,7 +131,7 @@ TEST(SimProcess, ReaderOfItsTerminalGetsExactlyTheFrames)
          expectedFrames(Pattern::Gradient, 8, 4, Protocol::Custom, 255, 2)},
         {{"--frames", "3", "--max", "--cols", "16", "--rows", "2", "--pattern", "moving", "--flag", "0"},
          expectedFrames(Pattern::Moving, 16, 2, Protocol::Default, 0, 3)},
-        // Paced, and a flag equal to a pixel value of the gradient.
+        // Paced, and a flag equal to a pixel value of the gradient: that pixel goes out as 35.
         {{"--frames", "2", "--baud", "115200", "--cols", "8", "--rows", "2", "--protocol", "custom", "--flag",
           "36", "--gap", "50"},
          expectedFrames(Pattern::Gradient, 8, 2, Protocol::Custom, 36, 2)},
@@ -190,6 +193,88 @@ TEST(SimProcess, LinkInThePortsFolderLastsAsLongAsTheSimulator)
         EXPECT_FALSE(QFileInfo(linkPath(n)).isSymLink()) << "link removed at the end";
         EXPECT_TRUE(sim.errors().isEmpty()) << sim.errors().toStdString();
     }
+}
+
+TEST(SimProcess, ASignalNobodyHandlesStillTakesTheLinkAlong)
+{
+    const QString folder = varnock::serial::PortMap::portsFolder();
+    for (const int sig : {SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM}) {
+        SCOPED_TRACE(strsignal(sig));
+        Sim sim({"--link", "com8", "--max"});
+        const QString path = sim.path();
+        ASSERT_EQ(QFileInfo(linkPath(8)).symLinkTarget(), path);
+        QFile record(varnock::serial::linkOwnerPath(folder, 8));
+        ASSERT_TRUE(record.open(QIODevice::ReadOnly));
+        EXPECT_EQ(varnock::serial::parseLinkOwner(record.readAll()), (varnock::serial::LinkOwner{sim.pid(), path}));
+        record.close();
+        sim.signal(sig);
+        sim.finish();
+        EXPECT_FALSE(sim.running());
+        EXPECT_FALSE(QFileInfo(linkPath(8)).isSymLink()) << "link removed";
+        EXPECT_FALSE(QFile::exists(varnock::serial::linkOwnerPath(folder, 8))) << "record removed";
+    }
+}
+
+TEST(SimProcess, KilledOutrightItLeavesARecordNamingItsDeadPid)
+{
+    Sim sim({"--link", "com9", "--max"});
+    const QString path = sim.path();
+    const qint64 pid = sim.pid();
+    sim.signal(SIGKILL);
+    sim.finish();
+    EXPECT_EQ(QFileInfo(linkPath(9)).symLinkTarget(), path);
+    EXPECT_TRUE(varnock::serial::leftByDeadSimulator(varnock::serial::PortMap::portsFolder(), 9));
+    QFile record(varnock::serial::linkOwnerPath(varnock::serial::PortMap::portsFolder(), 9));
+    ASSERT_TRUE(record.open(QIODevice::ReadOnly));
+    EXPECT_EQ(varnock::serial::parseLinkOwner(record.readAll()), (varnock::serial::LinkOwner{pid, path}));
+    QFile::remove(linkPath(9));
+    QFile::remove(record.fileName());
+}
+
+TEST(SimProcess, AnOlderSimulatorLeavesTheNameANewerOneTookOver)
+{
+    Sim older({"--link", "com10", "--max"});
+    ASSERT_FALSE(older.path().isEmpty());
+    Sim newer({"--link", "com10", "--max"});
+    const QString newerPath = newer.path();
+    const QByteArray newerRecord = varnock::serial::linkOwnerText({newer.pid(), newerPath});
+    const auto recordNow = [] {
+        QFile record(varnock::serial::linkOwnerPath(varnock::serial::PortMap::portsFolder(), 10));
+        return record.open(QIODevice::ReadOnly) ? record.readAll() : QByteArray();
+    };
+    // A name taken over on a terminal of the same number: the target alone
+    // cannot tell, the record does.
+    for (const int sig : {SIGTERM, SIGUSR1}) {
+        SCOPED_TRACE(strsignal(sig));
+        Sim again({"--link", "com10", "--max"});
+        const QString againPath = again.path();
+        ASSERT_EQ(QFileInfo(linkPath(10)).symLinkTarget(), againPath);
+        const QByteArray takenOver = varnock::serial::linkOwnerText({newer.pid(), againPath});
+        QFile record(varnock::serial::linkOwnerPath(varnock::serial::PortMap::portsFolder(), 10));
+        ASSERT_TRUE(record.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        record.write(takenOver);
+        record.close();
+        again.signal(sig);
+        again.finish();
+        EXPECT_EQ(QFileInfo(linkPath(10)).symLinkTarget(), againPath);
+        EXPECT_EQ(recordNow(), takenOver);
+    }
+    // The newer simulator's own link and record back in place.
+    ASSERT_TRUE(QFile::remove(linkPath(10)));
+    ASSERT_TRUE(QFile::link(newerPath, linkPath(10)));
+    {
+        QFile record(varnock::serial::linkOwnerPath(varnock::serial::PortMap::portsFolder(), 10));
+        ASSERT_TRUE(record.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        record.write(newerRecord);
+    }
+    older.signal(SIGTERM);
+    EXPECT_EQ(older.finish(), 0);
+    EXPECT_EQ(QFileInfo(linkPath(10)).symLinkTarget(), newerPath);
+    EXPECT_EQ(recordNow(), newerRecord);
+    newer.signal(SIGTERM);
+    EXPECT_EQ(newer.finish(), 0);
+    EXPECT_FALSE(QFileInfo(linkPath(10)).isSymLink());
+    EXPECT_TRUE(recordNow().isEmpty());
 }
 
 TEST(SimProcess, PacesTheBytesLikeThe8N1Line)
@@ -355,6 +440,30 @@ TEST(SimProcess, ReplayOfAFileThatIsNotThere)
         }
         EXPECT_EQ(sim.finish(), c.exitCode);
         EXPECT_EQ(sim.errors().trimmed(), c.message);
+    }
+}
+
+// A FIFO without a writer keeps open() waiting, a pipe or a device read()
+// for ever, with the stop signals blocked: such a source is refused at once.
+TEST(SimProcess, ReplayOfAFifoAPipeOrADeviceIsRefusedAtOnce)
+{
+    const QString fifo = QDir::home().filePath(QStringLiteral("rec.fifo"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    // QProcess gives the child a pipe as standard input.
+    for (const QString& source : {fifo, QStringLiteral("/dev/stdin"), QStringLiteral("/dev/zero")}) {
+        SCOPED_TRACE(source.toStdString());
+        Sim sim({"--replay", source, "--max"});
+        int status = sim.finish(3000);
+        if (sim.running()) {
+            sim.signal(SIGTERM);  // what a user would try first
+            status = sim.finish(3000);
+            ADD_FAILURE() << "still running 3 s after its start";
+        }
+        EXPECT_EQ(status, 2);
+        EXPECT_EQ(sim.errors().trimmed(),
+                  QStringLiteral("varnock-sim: the recording %1 is not a regular file: a FIFO, a pipe or a device "
+                                 "is not replayed")
+                      .arg(source));
     }
 }
 

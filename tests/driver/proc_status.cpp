@@ -1,9 +1,11 @@
-#include "bench/e2e/proc_status.h"
+#include "tests/driver/proc_status.h"
 
 #include <QByteArray>
 #include <QFile>
 #include <QList>
 #include <QString>
+
+namespace varnock::driver {
 
 long statusKiB(const char* field, pid_t pid)
 {
@@ -28,3 +30,5 @@ bool resetPeakResident()
     QFile file(QStringLiteral("/proc/self/clear_refs"));
     return file.open(QIODevice::WriteOnly) && file.write("5") == 1;
 }
+
+}  // namespace varnock::driver

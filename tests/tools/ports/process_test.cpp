@@ -1,0 +1,199 @@
+// What varnock-ports lists and varnock-capture --port opens, run as real
+// processes against real terminals: a terminal a session holds, the link a
+// killed simulator left, and lock files other programs wrote.
+#include "tests/driver/foreign_lock.h"
+#include "serial/link_owner.h"
+#include "serial/port_map.h"
+#include "serial/port_probe.h"
+#include "tests/driver/pty.h"
+#include "tests/driver/sim_child.h"
+#include "tests/driver/terminal_session.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSerialPort>
+#include <QTemporaryDir>
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <memory>
+#include <vector>
+
+using namespace varnock::driver;
+
+namespace {
+
+// varnock-ports' plain list.
+QString listedPorts()
+{
+    QProcess ports;
+    ports.start(QStringLiteral(VARNOCK_PORTS_PATH), {});
+    if (!ports.waitForFinished(20000) || ports.exitCode() != 0)
+        return QStringLiteral("varnock-ports failed");
+    return QString::fromLocal8Bit(ports.readAllStandardOutput());
+}
+
+bool lists(const QString& list, int n, const QString& device)
+{
+    return list.split(QLatin1Char('\n')).contains(QStringLiteral("COM%1 %2").arg(n).arg(device));
+}
+
+bool listsNumber(const QString& list, int n)
+{
+    return list.contains(QRegularExpression(QStringLiteral("^COM%1 ").arg(n), QRegularExpression::MultilineOption));
+}
+
+struct Outcome {
+    int status = -1;
+    QString errors;
+};
+
+// varnock-capture --port COMn, for one frame.
+Outcome captureFrom(int n)
+{
+    QTemporaryDir out;
+    QProcess capture;
+    capture.start(QStringLiteral(VARNOCK_CAPTURE_PATH),
+                  {"--port", QStringLiteral("COM%1").arg(n), "--cols", "4", "--rows", "2", "--frames", "1", "--seconds",
+                   "2", "--out", out.path()});
+    if (!capture.waitForFinished(20000))
+        return {};
+    return {capture.exitStatus() == QProcess::NormalExit ? capture.exitCode() : -1,
+            QString::fromLocal8Bit(capture.readAllStandardError())};
+}
+
+class PortsProcess : public ::testing::Test {
+protected:
+    void SetUp() override { QDir(varnock::serial::PortMap::portsFolder()).removeRecursively(); }
+    void TearDown() override { QDir(varnock::serial::PortMap::portsFolder()).removeRecursively(); }
+};
+
+TEST_F(PortsProcess, ASessionsTerminalIsNoPortWhateverLinksIt)
+{
+    PseudoTerminal shell, device;
+    ASSERT_TRUE(shell.isValid() && device.isValid());
+    ASSERT_TRUE(shell.linkAs(4));
+    ASSERT_TRUE(device.linkAs(5));
+    ASSERT_TRUE(lists(listedPorts(), 4, shell.slavePath())) << "a free terminal is a port";
+
+    const TerminalSession session(shell.slavePath());
+    ASSERT_TRUE(session.started());
+    const QString list = listedPorts();
+    EXPECT_FALSE(listsNumber(list, 4)) << qPrintable(list);
+    EXPECT_TRUE(lists(list, 5, device.slavePath())) << qPrintable(list);
+
+    const Outcome capture = captureFrom(4);
+    EXPECT_EQ(capture.status, 1);
+    EXPECT_EQ(capture.errors, QStringLiteral("varnock-capture: COM4 has no device (varnock-ports lists the ports)\n"));
+    // Nor does an open through a map read before the session took the terminal.
+    EXPECT_TRUE(varnock::serial::PortMap([] { return QStringList(); }).openPath(4).isEmpty());
+}
+
+TEST_F(PortsProcess, AKilledSimulatorsLinkListsNothingOnceItsTerminalNumberIsReused)
+{
+    const int n = 6;
+    const QString folder = varnock::serial::PortMap::portsFolder();
+    SimChild sim;
+    QString error;
+    ASSERT_TRUE(sim.start({"--link", "com6"}, &error)) << qPrintable(error);
+    const QString path = sim.path();
+    const qint64 pid = sim.pid();
+    ASSERT_EQ(::kill(static_cast<pid_t>(pid), SIGKILL), 0);
+    sim.stop();  // reaps it
+
+    // What it left: the link, and the record that it was the simulator's.
+    EXPECT_EQ(QFileInfo(folder + "/com6").symLinkTarget(), path);
+    QFile record(varnock::serial::linkOwnerPath(folder, n));
+    ASSERT_TRUE(record.open(QIODevice::ReadOnly));
+    EXPECT_EQ(varnock::serial::parseLinkOwner(record.readAll()), (varnock::serial::LinkOwner{pid, path}));
+
+    // Its terminal number goes to the next terminal opened: here another
+    // program's, which nobody asked to be COM6.
+    std::vector<std::unique_ptr<PseudoTerminal>> opened;
+    while (opened.size() < 64 && (opened.empty() || opened.back()->slavePath() != path))
+        opened.push_back(std::make_unique<PseudoTerminal>());
+    if (opened.back()->slavePath() != path)
+        GTEST_SKIP() << "another program took " << path.toStdString() << " first";
+
+    EXPECT_FALSE(listsNumber(listedPorts(), n));
+    const Outcome capture = captureFrom(n);
+    EXPECT_EQ(capture.status, 1);
+    EXPECT_EQ(capture.errors, QStringLiteral("varnock-capture: COM6 has no device (varnock-ports lists the ports)\n"));
+    EXPECT_EQ(capture.errors.count(QLatin1Char('\n')), 1);
+
+    // A new simulator takes the name over; its terminal is COM6 again.
+    SimChild next;
+    ASSERT_TRUE(next.start({"--link", "com6"}, &error)) << qPrintable(error);
+    EXPECT_TRUE(lists(listedPorts(), n, next.path()));
+    next.stop();
+    EXPECT_FALSE(QFileInfo(folder + "/com6").isSymLink());
+    EXPECT_FALSE(QFile::exists(varnock::serial::linkOwnerPath(folder, n)));
+}
+
+// A process that has ended, its pid not yet reused.
+qint64 deadPid()
+{
+    QProcess done;
+    done.start(QStringLiteral("true"), {});
+    const qint64 pid = done.waitForStarted(10000) ? done.processId() : 0;
+    done.waitForFinished(10000);
+    return pid > 0 ? pid : 999999999;
+}
+
+TEST_F(PortsProcess, ALockFileIsReadNeverBrokenAndNamedAsQtNamesIt)
+{
+    PseudoTerminal pty;
+    ASSERT_TRUE(pty.isValid());
+    ASSERT_TRUE(pty.linkAs(7));
+    const QString path = pty.slavePath();
+
+    // QSerialPort's own lock of this terminal is the file the probe reads.
+    const QString lock = varnock::serial::lockFilePath(path);
+    EXPECT_EQ(QFileInfo(lock).fileName(), "LCK..pts_" + QFileInfo(path).fileName());
+    {
+        QSerialPort port(path);
+        ASSERT_TRUE(port.open(QIODevice::ReadWrite)) << qPrintable(port.errorString());
+        EXPECT_TRUE(QFile::exists(lock)) << qPrintable(lock);
+        EXPECT_FALSE(listsNumber(listedPorts(), 7));
+    }
+    ASSERT_FALSE(QFile::exists(lock));
+
+    const qint64 alive = ::getpid();
+    const qint64 dead = deadPid();
+    const struct {
+        const char* what;
+        QByteArray content;
+        bool held;
+    } cases[] = {
+        {"QLockFile text, this process", ForeignLock::qtText(alive), true},
+        {"HDB text, this process", ForeignLock::hdbText(alive), true},
+        {"HDB binary, this process", ForeignLock::hdbBinary(static_cast<qint32>(alive)), true},
+        {"HDB text, a process that ended", ForeignLock::hdbText(dead), false},
+        {"QLockFile text, a process that ended", ForeignLock::qtText(dead), false},
+        {"garbage", QByteArray("not a pid\n"), false},
+        {"empty", QByteArray(), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ForeignLock held(path, c.content);
+        ASSERT_TRUE(held.isValid()) << qPrintable(held.path());
+        EXPECT_EQ(lists(listedPorts(), 7, path), !c.held);
+        if (c.held) {
+            // The recorder refuses it too, rather than let the serial port take it for stale.
+            const Outcome capture = captureFrom(7);
+            EXPECT_EQ(capture.status, 1) << qPrintable(capture.errors);
+            EXPECT_EQ(capture.errors.count(QLatin1Char('\n')), 1) << qPrintable(capture.errors);
+        }
+        // Whoever wrote it finds it as it was.
+        EXPECT_TRUE(held.exists());
+        EXPECT_EQ(held.content(), c.content);
+    }
+}
+
+}  // namespace
