@@ -3,10 +3,12 @@
 // empty text when it may start (see display_check.h).
 #include <string>
 
-namespace varnock {
-
+namespace varnock::core {
 struct ViewerCommand;
+}
 
-std::string displayUnreachable(const ViewerCommand& command);
+namespace varnock::app {
 
-}  // namespace varnock
+std::string displayUnreachable(const core::ViewerCommand& command);
+
+}  // namespace varnock::app

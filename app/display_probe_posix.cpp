@@ -9,7 +9,7 @@
 
 #include <cstdlib>
 
-namespace varnock {
+namespace varnock::app {
 namespace {
 
 std::string fromEnvironment(const char* name)
@@ -28,21 +28,21 @@ bool xServerAnswers(const std::string& display)
 
 }  // namespace
 
-std::string displayUnreachable(const ViewerCommand& command)
+std::string displayUnreachable(const core::ViewerCommand& command)
 {
-    DisplayEnvironment env;
+    core::DisplayEnvironment env;
     env.platform = command.platform.empty() ? fromEnvironment("QT_QPA_PLATFORM") : command.platform;
     env.display = command.display.empty() ? fromEnvironment("DISPLAY") : command.display;
     env.waylandDisplay = fromEnvironment("WAYLAND_DISPLAY");
-    switch (displayNeedBeforeQtAborts(env)) {
-    case DisplayNeed::Start:
+    switch (core::displayNeedBeforeQtAborts(env)) {
+    case core::DisplayNeed::Start:
         return {};
-    case DisplayNeed::NoDisplaySet:
-        return noDisplayMessage({});
-    case DisplayNeed::ProbeX:
-        return xServerAnswers(env.display) ? std::string() : noDisplayMessage(env.display);
+    case core::DisplayNeed::NoDisplaySet:
+        return core::noDisplayMessage({});
+    case core::DisplayNeed::ProbeX:
+        return xServerAnswers(env.display) ? std::string() : core::noDisplayMessage(env.display);
     }
     return {};
 }
 
-}  // namespace varnock
+}  // namespace varnock::app

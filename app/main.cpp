@@ -28,7 +28,7 @@ int main(int argc, char** argv)
         break;
     }
     // One line instead of Qt's abort when there is no display to show the window on.
-    if (const std::string unreachable = varnock::core::displayUnreachable(command); !unreachable.empty()) {
+    if (const std::string unreachable = varnock::app::displayUnreachable(command); !unreachable.empty()) {
         std::cerr << "varnock: " << unreachable << '\n' << std::flush;
         return 1;
     }

@@ -18,7 +18,7 @@
 
 namespace {
 
-using namespace varnock;
+using namespace varnock::core;
 
 constexpr int kAreaWidth = 647;  // the dialog's picture area
 constexpr int kAreaHeight = 528;

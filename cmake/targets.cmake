@@ -32,3 +32,14 @@ function(varnock_executable name)
   target_link_libraries(${name} PRIVATE ${E_LIBS})
   varnock_code(${name})
 endfunction()
+
+# varnock_platform_sources(TARGET POSIX files... [WINDOWS files...]): the files only one kind of
+# system has, behind headers that name none of its types. A new platform supplies its own list.
+function(varnock_platform_sources target)
+  cmake_parse_arguments(P "" "" "POSIX;WINDOWS" ${ARGN})
+  if(WIN32)
+    target_sources(${target} PRIVATE ${P_WINDOWS})
+  elseif(UNIX)
+    target_sources(${target} PRIVATE ${P_POSIX})
+  endif()
+endfunction()

@@ -12,6 +12,8 @@
 
 #include <climits>
 
+using namespace varnock::driver;
+
 namespace {
 
 class DisplayTest : public ScenarioTest {

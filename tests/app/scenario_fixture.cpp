@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QEvent>
 
+using namespace varnock::driver;
+
 TimerHold::TimerHold()
 {
     qApp->installEventFilter(this);

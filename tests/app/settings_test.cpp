@@ -6,6 +6,8 @@
 
 #include <QRadioButton>
 
+using namespace varnock::driver;
+
 namespace {
 
 class SettingsTest : public ScenarioTest {

@@ -23,6 +23,8 @@
 #include <cstring>
 #include <functional>
 
+using namespace varnock::driver;
+
 namespace {
 
 const QString kSavedAs = QStringLiteral("保存成功，保存为");

@@ -7,6 +7,8 @@
 
 #include <climits>
 
+using namespace varnock::driver;
+
 namespace {
 
 const QString kNoteHead = QStringLiteral("说明：相素M*N表示列数是M,行数是N,其中");

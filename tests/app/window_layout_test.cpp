@@ -22,6 +22,8 @@
 
 #include <cmath>
 
+using namespace varnock::driver;
+
 namespace {
 
 using varnock::platform::ControlKind;

@@ -28,14 +28,14 @@ public:
 
     // Creates or empties path. Returns the reason of a failure, empty on success.
     std::string open(const std::string& path);
-    bool isOpen() const { return m_fd >= 0; }
+    bool isOpen() const { return m_file != -1; }
     // Returns the reason of a failure; the bytes before it stay in the file.
     std::string append(const uint8_t* data, std::size_t size);
     // Returns the reason of a failure.
     std::string close();
 
 private:
-    int m_fd = -1;
+    std::intptr_t m_file = -1;  // the platform's descriptor or handle
     std::string m_path;
 };
 

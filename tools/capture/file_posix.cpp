@@ -91,33 +91,33 @@ std::string writeWholeFile(const std::string& folder, const std::string& name, c
 
 RawRecording::~RawRecording()
 {
-    if (m_fd >= 0)
-        ::close(m_fd);
+    if (m_file >= 0)
+        ::close(static_cast<int>(m_file));
 }
 
 std::string RawRecording::open(const std::string& path)
 {
     m_path = path;
-    m_fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (m_fd < 0)
+    m_file = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (m_file < 0)
         return failure(path, errno);
     return {};
 }
 
 std::string RawRecording::append(const uint8_t* data, std::size_t size)
 {
-    if (m_fd < 0)
+    if (m_file < 0)
         return {};
-    const int error = writeAll(m_fd, data, size);
+    const int error = writeAll(static_cast<int>(m_file), data, size);
     return error == 0 ? std::string() : failure(m_path, error);
 }
 
 std::string RawRecording::close()
 {
-    if (m_fd < 0)
+    if (m_file < 0)
         return {};
-    const int fd = m_fd;
-    m_fd = -1;
+    const int fd = static_cast<int>(m_file);
+    m_file = -1;
     return ::close(fd) == 0 ? std::string() : failure(m_path, errno);
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 // The serial line the recorder reads: a device or pseudo-terminal opened and
 // set by QSerialPort (the rate, 8N1, no flow control, raw), then read
-// straight from its non-blocking descriptor; no event loop runs.
+// straight from its non-blocking line; no event loop runs.
+#include "tools/common/line_io.h"
+
 #include <QSerialPort>
 
 #include <cstdint>
@@ -18,7 +20,7 @@ public:
     // Returns the reason of a failure ("cannot open PATH: ..."), empty on success.
     std::string open(const std::string& path, uint32_t baud);
 
-    int fd() const { return static_cast<int>(m_port.handle()); }
+    common::NativeHandle handle() const { return common::nativeHandleOf(m_port.handle()); }
     std::string path() const { return m_path; }
 
 private:

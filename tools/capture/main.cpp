@@ -7,6 +7,7 @@
 #include "tools/capture/run.h"
 #include "serial/port_map.h"
 #include "serial/port_probe.h"
+#include "tools/common/console.h"
 #include "tools/common/stop_signals.h"
 #include "resources/version.h"
 
@@ -20,7 +21,6 @@
 #include <thread>
 #include <variant>
 
-#include <unistd.h>
 
 using namespace varnock::capture;
 
@@ -125,7 +125,8 @@ int main(int argc, char** argv)
 
     CaptureReport report;
     const CaptureEnd end =
-        runCapture(options, line.fd(), device, stops, frames.get(), raw.get(), ::isatty(STDERR_FILENO) == 1, &report);
+        runCapture(options, line.handle(), device, stops, frames.get(), raw.get(),
+                   varnock::common::standardErrorIsTerminal(), &report);
     const std::string summary = summaryLine(report.tally, report.seconds);
     if (end == CaptureEnd::Failed)
         return failWith(report.error + "; " + summary);

@@ -5,14 +5,10 @@
 #include "tools/capture/frames.h"
 #include "tools/capture/queue.h"
 
-#include <poll.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <cstdio>
-#include <cstring>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -40,10 +36,10 @@ double secondsSince(Clock::time_point start, Clock::time_point now)
 
 class Capture {
 public:
-    Capture(const CaptureOptions& options, int fd, const std::string& linePath, FrameQueue* frames,
+    Capture(const CaptureOptions& options, common::NativeHandle line, const std::string& linePath, FrameQueue* frames,
             RawRecording* raw, const common::StopSignals& stops)
         : m_options(options)
-        , m_fd(fd)
+        , m_line(line)
         , m_linePath(linePath)
         , m_frames(frames)
         , m_raw(raw)
@@ -60,18 +56,14 @@ public:
     // frames of the bytes before a failing write of the raw file are written.
     Read readAvailable()
     {
-        ssize_t n;
-        do {
-            n = ::read(m_fd, m_chunk.data(), m_chunk.size());
-        } while (n < 0 && errno == EINTR);
-        // A terminal set to return at once (as QSerialPort sets it) reads 0
-        // bytes when nothing waits, as it does after a hang-up: the hang-up
-        // is told by poll() instead.
-        if (n == 0 || (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)))
+        std::string reason;
+        // Nothing read after a hang-up too: the wait tells that.
+        const long n = common::readSome(m_line, m_chunk.data(), m_chunk.size(), &reason);
+        if (n == 0)
             return Read::None;
         if (n < 0) {
             // A device that was pulled out fails with EIO.
-            m_error = "the device " + m_linePath + " went away (" + std::strerror(errno) + ")";
+            m_error = "the device " + m_linePath + " went away (" + reason + ")";
             return Read::Lost;
         }
         const auto size = static_cast<std::size_t>(n);
@@ -130,7 +122,7 @@ public:
 
 private:
     const CaptureOptions& m_options;
-    int m_fd;
+    common::NativeHandle m_line;
     std::string m_linePath;
     FrameQueue* m_frames;
     RawRecording* m_raw;
@@ -190,12 +182,12 @@ private:
         raw->close();
     std::fprintf(stderr, "varnock-capture: stopped at once, without the frame being written\n");
     std::fflush(stderr);
-    ::_exit(128 + sig);
+    std::_Exit(128 + sig);
 }
 
 }  // namespace
 
-CaptureEnd runCapture(const CaptureOptions& options, int fd, const std::string& linePath,
+CaptureEnd runCapture(const CaptureOptions& options, common::NativeHandle lineHandle, const std::string& linePath,
                       const common::StopSignals& stops, FrameFiles* frames, RawRecording* raw, bool progress,
                       CaptureReport* report)
 {
@@ -206,7 +198,7 @@ CaptureEnd runCapture(const CaptureOptions& options, int fd, const std::string& 
     std::unique_ptr<FrameQueue> queue;
     if (frames && options.writesFrames())
         queue = std::make_unique<FrameQueue>(*frames, kQueueBytes);
-    Capture capture(options, fd, linePath, queue.get(), raw, stops);
+    Capture capture(options, lineHandle, linePath, queue.get(), raw, stops);
     ProgressLine line(progress, start);
 
     bool stopped = false;
@@ -224,20 +216,20 @@ CaptureEnd runCapture(const CaptureOptions& options, int fd, const std::string& 
             break;
         const Clock::duration timeout = std::min({Clock::duration(kQuietTime), line.untilNext(now), deadline - now});
 
-        pollfd pfd = {fd, POLLIN, 0};
-        const int ready = stops.waitFor(&pfd, 1, timeout);
-        if (ready < 0 && errno != EINTR) {
-            failure = "waiting for " + linePath + " failed: " + std::strerror(errno);
+        const common::LineReady ready = stops.waitForLine(lineHandle, true, false, timeout);
+        if (!ready.error.empty()) {
+            failure = "waiting for " + linePath + " failed: " + ready.error;
             break;
         }
-        if (ready == 0) {
-            if (!capture.cutFrames(true)) {
+        if (!ready.readable && !ready.hungUp) {
+            // A stop ends the loop at its top; only a quiet line is a pause.
+            if (!stops.stopRequested() && !capture.cutFrames(true)) {
                 writeFailed = true;  // the queue says why
                 break;
             }
-        } else if (ready > 0) {
+        } else {
             // What came before a hang-up is read first.
-            const auto read = pfd.revents & POLLIN ? capture.readAvailable() : Capture::Read::None;
+            const auto read = ready.readable ? capture.readAvailable() : Capture::Read::None;
             if (read == Capture::Read::Failed || (read != Capture::Read::Lost && !capture.cutFrames(false))) {
                 writeFailed = true;
                 failure = capture.error();  // the raw file's reason; a frame's comes from the queue
@@ -247,7 +239,7 @@ CaptureEnd runCapture(const CaptureOptions& options, int fd, const std::string& 
                 failure = capture.error();
                 break;
             }
-            if (pfd.revents & (POLLHUP | POLLERR | POLLNVAL)) {
+            if (ready.hungUp) {
                 failure = "the device " + linePath + " went away";
                 break;
             }

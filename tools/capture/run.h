@@ -21,11 +21,11 @@ struct CaptureReport {
     std::string error;  // why it failed, when it did
 };
 
-// Reads the line's non-blocking descriptor fd (linePath names it in
+// Reads the non-blocking line lineHandle (linePath names it in
 // messages) until the options' limits, a stop signal or a failure. Frames go
 // to frames (a prepared folder; none with --frames 0), the bytes to raw when
 // there is one. progress: refresh a line on stderr about twice a second.
-CaptureEnd runCapture(const CaptureOptions& options, int fd, const std::string& linePath,
+CaptureEnd runCapture(const CaptureOptions& options, common::NativeHandle lineHandle, const std::string& linePath,
                       const common::StopSignals& stops, FrameFiles* frames, RawRecording* raw, bool progress,
                       CaptureReport* report);
 

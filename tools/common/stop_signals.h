@@ -1,13 +1,23 @@
 #pragma once
-// SIGINT, SIGTERM and SIGHUP ask varnock-sim to stop. They stay blocked except
-// while it waits in waitFor(), so a stop is noticed exactly there and nothing
-// else is ever interrupted half-way.
-#include <poll.h>
-#include <signal.h>
+// The stop signals (SIGINT, SIGTERM and SIGHUP) ask the simulator and the
+// recorder to stop. They are noticed only while a program waits, in
+// waitForLine() or waitForStops(), so nothing else is ever interrupted
+// half-way.
+#include "tools/common/line_io.h"
 
 #include <chrono>
+#include <memory>
 
 namespace varnock::common {
+
+// What a wait for a line found; several may hold at once, none after a
+// timeout or a stop.
+struct LineReady {
+    bool readable = false;
+    bool writable = false;
+    bool hungUp = false;  // the other side or the device went away
+    std::string error;    // the wait itself failed: the system's reason
+};
 
 class StopSignals {
 public:
@@ -22,18 +32,17 @@ public:
     int stopCount() const;
     int lastStopSignal() const;
 
-    // Waits until one of fds is ready, a stop signal arrives or timeout has
-    // passed; returns poll's result (-1 with EINTR after a signal).
-    int waitFor(pollfd* fds, nfds_t count, std::chrono::nanoseconds timeout) const;
+    // Waits until the line can be read (wantRead) or written (wantWrite), a
+    // stop signal arrives or timeout has passed.
+    LineReady waitForLine(NativeHandle line, bool wantRead, bool wantWrite, std::chrono::nanoseconds timeout) const;
 
     // Waits until count stop signals have come in all, or timeout has
     // passed; true in the first case.
     bool waitForStops(int count, std::chrono::nanoseconds timeout) const;
 
 private:
-    sigset_t m_oldMask;
-    sigset_t m_waitMask;
-    struct sigaction m_oldActions[3];
+    struct Saved;  // the signal mask and handlers to give back
+    std::unique_ptr<Saved> m_saved;
 };
 
 }  // namespace varnock::common

@@ -1,8 +1,5 @@
 #include "tools/sim/device.h"
 
-#include <sys/ioctl.h>
-#include <termios.h>
-
 namespace varnock::sim {
 
 bool SimDevice::open(const std::string& path, uint32_t baud, std::string* error)
@@ -18,17 +15,9 @@ bool SimDevice::open(const std::string& path, uint32_t baud, std::string* error)
     return ok;
 }
 
-int SimDevice::fd() const
+common::NativeHandle SimDevice::handle() const
 {
-    return static_cast<int>(m_port.handle());
-}
-
-std::size_t SimDevice::pendingBytes() const
-{
-    int waiting = 0;
-    if (!m_port.isOpen() || ioctl(fd(), TIOCOUTQ, &waiting) != 0 || waiting < 0)
-        return 0;
-    return static_cast<std::size_t>(waiting);
+    return common::nativeHandleOf(m_port.handle());
 }
 
 }  // namespace varnock::sim

@@ -20,7 +20,7 @@ public:
     // Returns false with error set when the device cannot be opened or set.
     bool open(const std::string& path, uint32_t baud, std::string* error);
 
-    int fd() const override;
+    common::NativeHandle handle() const override;
     std::string path() const override { return m_path; }
     bool readable() const override { return false; }
     std::size_t pendingBytes() const override;

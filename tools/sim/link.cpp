@@ -4,9 +4,8 @@
 #include "serial/port_map.h"
 #include "tools/sim/link_guard.h"
 
+#include <QCoreApplication>
 #include <QFile>
-
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -60,8 +59,8 @@ bool PortLink::create(int n, const std::string& target, std::string* error)
     // reader can tell it from a leftover. Both are made under private names
     // and renamed over, so a reader never sees a name missing or half made.
     const fs::path record = QFile::encodeName(varnock::serial::linkOwnerPath(QFile::decodeName(folder.c_str()), n)).toStdString();
-    const QByteArray recordText = varnock::serial::linkOwnerText({::getpid(), QFile::decodeName(target.c_str())});
-    const fs::path recordTemporary = record.string() + "." + std::to_string(::getpid());
+    const QByteArray recordText = varnock::serial::linkOwnerText({QCoreApplication::applicationPid(), QFile::decodeName(target.c_str())});
+    const fs::path recordTemporary = record.string() + "." + std::to_string(QCoreApplication::applicationPid());
     {
         std::ofstream out(recordTemporary, std::ios::binary | std::ios::trunc);
         out.write(recordText.constData(), recordText.size());
@@ -79,7 +78,7 @@ bool PortLink::create(int n, const std::string& target, std::string* error)
         fs::remove(recordTemporary, ignored);
         return fail("cannot write " + record.string(), ec);
     }
-    const fs::path temporary = folder / (".com" + std::to_string(n) + "." + std::to_string(::getpid()));
+    const fs::path temporary = folder / (".com" + std::to_string(n) + "." + std::to_string(QCoreApplication::applicationPid()));
     fs::remove(temporary, ec);
     fs::create_symlink(target, temporary, ec);
     if (!ec)

@@ -19,7 +19,7 @@ public:
     // Returns false with error set when the system gives no terminal.
     bool open(std::string* error);
 
-    int fd() const override { return m_master; }
+    common::NativeHandle handle() const override { return m_master; }
     std::string path() const override { return m_path; }
     bool readable() const override { return true; }
     std::size_t pendingBytes() const override;

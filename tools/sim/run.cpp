@@ -2,12 +2,7 @@
 
 #include "tools/sim/pacer.h"
 
-#include <poll.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 
 namespace varnock::sim {
 namespace {
@@ -37,56 +32,43 @@ public:
     // the time to pass; input that arrives meanwhile is thrown away.
     Wait wait(Clock::duration timeout, bool wantWrite)
     {
-        pollfd fd = {m_output.fd(), 0, 0};
-        if (wantWrite)
-            fd.events |= POLLOUT;
-        if (m_output.readable())
-            fd.events |= POLLIN;
-        const int ready = m_stops.waitFor(&fd, 1, timeout);
-        if (ready < 0)
-            return errno == EINTR ? Wait::Passed : fail("waiting for the output failed", true);
-        if (ready == 0)
-            return Wait::Passed;
-        if (fd.revents & POLLIN)
+        const common::LineReady ready = m_stops.waitForLine(m_output.handle(), m_output.readable(), wantWrite, timeout);
+        if (!ready.error.empty())
+            return fail("waiting for the output failed", ready.error);
+        if (ready.readable)
             discardInput();
-        if (fd.revents & (POLLERR | POLLNVAL) || (fd.revents & POLLHUP && !(fd.revents & POLLIN)))
-            return fail("the output hung up", false);
-        return fd.revents & POLLOUT ? Wait::Writable : Wait::Passed;
+        if (ready.hungUp && !ready.readable)
+            return fail("the output hung up", {});
+        return ready.writable ? Wait::Writable : Wait::Passed;
     }
 
     bool pause(Clock::duration timeout) { return wait(timeout, false) != Wait::Failed; }
 
     // Writes up to size bytes; returns how many went (0 when the output is
     // full), or -1 on failure.
-    ssize_t write(const uint8_t* data, std::size_t size)
+    long write(const uint8_t* data, std::size_t size)
     {
-        for (;;) {
-            const ssize_t n = ::write(m_output.fd(), data, size);
-            if (n >= 0)
-                return n;
-            if (errno == EINTR)
-                continue;
-            if (errno == EAGAIN || errno == EWOULDBLOCK)
-                return 0;
-            fail("writing failed", true);
-            return -1;
-        }
+        std::string reason;
+        const long n = common::writeSome(m_output.handle(), data, size, &reason);
+        if (n < 0)
+            fail("writing failed", reason);
+        return n;
     }
 
 private:
     void discardInput()
     {
         uint8_t sink[4096];
-        while (::read(m_output.fd(), sink, sizeof sink) > 0) {
+        while (common::readSome(m_output.handle(), sink, sizeof sink, nullptr) > 0) {
         }
     }
 
-    Wait fail(const char* what, bool withErrno)
+    Wait fail(const char* what, const std::string& reason)
     {
         if (m_error && m_error->empty()) {
             *m_error = std::string(what) + " (" + m_output.path() + ")";
-            if (withErrno)
-                *m_error += std::string(": ") + std::strerror(errno);
+            if (!reason.empty())
+                *m_error += ": " + reason;
         }
         return Wait::Failed;
     }
@@ -119,7 +101,7 @@ bool sendFrame(const std::vector<uint8_t>& frame, bool paced, Pacer& pacer, Writ
             }
             size = std::min(remaining, allowed);
         }
-        const ssize_t written = writer.write(frame.data() + offset, size);
+        const long written = writer.write(frame.data() + offset, size);
         if (written < 0)
             return false;
         if (written > 0) {

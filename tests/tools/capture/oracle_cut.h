@@ -24,7 +24,7 @@ struct OracleCut {
 
 inline OracleCut oracleCut(int cols, int rows, Protocol protocol, uint8_t flag, const std::vector<uint8_t>& stream)
 {
-    const RasterSettings settings{cols, rows, protocol == Protocol::Custom ? 1 : 0, flag, cols, rows};
+    const core::RasterSettings settings{cols, rows, protocol == Protocol::Custom ? 1 : 0, flag, cols, rows};
     const std::size_t limit = 2 * wireFrameSize(cols, rows, protocol);
     OracleCut cut;
     std::size_t start = 0;

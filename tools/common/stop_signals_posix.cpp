@@ -1,13 +1,18 @@
 #include "tools/common/stop_signals.h"
 
+#include <poll.h>
+#include <signal.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 namespace varnock::common {
 namespace {
 
 constexpr int kStopSignals[3] = {SIGINT, SIGTERM, SIGHUP};
 
-// Blocked everywhere but in waitFor(), so the handler never races itself.
+// Blocked everywhere but in the waits, so the handler never races itself.
 volatile sig_atomic_t g_stops = 0;
 volatile sig_atomic_t g_lastStop = 0;
 
@@ -29,22 +34,28 @@ timespec timespecOf(std::chrono::nanoseconds timeout)
 
 }  // namespace
 
-StopSignals::StopSignals()
+struct StopSignals::Saved {
+    sigset_t oldMask;
+    sigset_t waitMask;
+    struct sigaction oldActions[3];
+};
+
+StopSignals::StopSignals() : m_saved(std::make_unique<Saved>())
 {
     sigset_t stops;
     sigemptyset(&stops);
     for (int sig : kStopSignals)
         sigaddset(&stops, sig);
-    sigprocmask(SIG_BLOCK, &stops, &m_oldMask);
-    m_waitMask = m_oldMask;
+    sigprocmask(SIG_BLOCK, &stops, &m_saved->oldMask);
+    m_saved->waitMask = m_saved->oldMask;
     for (int sig : kStopSignals)
-        sigdelset(&m_waitMask, sig);
+        sigdelset(&m_saved->waitMask, sig);
 
     struct sigaction action = {};
     action.sa_handler = onStopSignal;
     sigemptyset(&action.sa_mask);
     for (int i = 0; i < 3; ++i)
-        sigaction(kStopSignals[i], &action, &m_oldActions[i]);
+        sigaction(kStopSignals[i], &action, &m_saved->oldActions[i]);
     // A closed stdout or a vanished reader shows up as an error, not a death.
     signal(SIGPIPE, SIG_IGN);
 }
@@ -52,9 +63,9 @@ StopSignals::StopSignals()
 StopSignals::~StopSignals()
 {
     // Unblock first, so that a stop still pending lands in our handler.
-    sigprocmask(SIG_SETMASK, &m_oldMask, nullptr);
+    sigprocmask(SIG_SETMASK, &m_saved->oldMask, nullptr);
     for (int i = 0; i < 3; ++i)
-        sigaction(kStopSignals[i], &m_oldActions[i], nullptr);
+        sigaction(kStopSignals[i], &m_saved->oldActions[i], nullptr);
 }
 
 bool StopSignals::stopRequested() const
@@ -72,19 +83,35 @@ int StopSignals::lastStopSignal() const
     return g_lastStop;
 }
 
-int StopSignals::waitFor(pollfd* fds, nfds_t count, std::chrono::nanoseconds timeout) const
+LineReady StopSignals::waitForLine(NativeHandle line, bool wantRead, bool wantWrite,
+                                  std::chrono::nanoseconds timeout) const
 {
+    LineReady ready;
     if (stopRequested())
-        return 0;
+        return ready;
+    pollfd fd = {static_cast<int>(line), 0, 0};
+    if (wantRead)
+        fd.events |= POLLIN;
+    if (wantWrite)
+        fd.events |= POLLOUT;
     timespec ts = timespecOf(timeout);
-    return ppoll(fds, count, &ts, &m_waitMask);
+    const int n = ppoll(&fd, 1, &ts, &m_saved->waitMask);
+    if (n < 0) {
+        if (errno != EINTR)  // a stop signal
+            ready.error = std::strerror(errno);
+        return ready;
+    }
+    ready.readable = fd.revents & POLLIN;
+    ready.writable = fd.revents & POLLOUT;
+    ready.hungUp = fd.revents & (POLLHUP | POLLERR | POLLNVAL);
+    return ready;
 }
 
 bool StopSignals::waitForStops(int count, std::chrono::nanoseconds timeout) const
 {
     if (g_stops < count) {
         timespec ts = timespecOf(timeout);
-        ppoll(nullptr, 0, &ts, &m_waitMask);
+        ppoll(nullptr, 0, &ts, &m_saved->waitMask);
     }
     return g_stops >= count;
 }
