@@ -513,7 +513,7 @@ struct OpenErrorCase {
     // Makes COM7's device unusable after start-up; returns what gives it back
     // (empty when nothing can).
     std::function<std::function<void()>(PseudoTerminal& pty, const QString& file)> spoil;
-    bool linkToFile;  // COM7 names a plain file instead of the pseudo-terminal
+    bool linkToFile;  // COM7 names a file that leads to the pseudo-terminal, not the terminal itself
 };
 
 void PrintTo(const OpenErrorCase& c, std::ostream* os)
@@ -531,8 +531,8 @@ TEST_P(OpenErrorTest, RefusedOpenLeavesEverythingAsItWas)
     const QString file = dir.filePath(QStringLiteral("device"));
     PseudoTerminal pty;
     if (oc.linkToFile) {
-        QFile f(file);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        // Only a terminal is a port: the file is a link to one, which can go.
+        ASSERT_TRUE(QFile::link(pty.slavePath(), file));
         ASSERT_TRUE(QDir().mkpath(varnock::serial::PortMap::portsFolder()));
         ASSERT_TRUE(QFile::link(file, varnock::serial::PortMap::portsFolder() + QStringLiteral("/com7")));
     } else {

@@ -9,7 +9,7 @@
 #include "serial/port_probe.h"
 #include "tools/common/console.h"
 #include "tools/common/stop_signals.h"
-#include "resources/version.h"
+#include "tools/common/tool_main.h"
 
 #include <QCoreApplication>
 
@@ -26,13 +26,11 @@ using namespace varnock::capture;
 
 namespace {
 
-constexpr int kExitFailed = 1;
-constexpr int kExitUsage = 2;
+using varnock::common::kExitUsage;
 
 int failWith(const std::string& message)
 {
-    std::cerr << "varnock-capture: " << message << '\n';
-    return kExitFailed;
+    return varnock::common::failWith("varnock-capture", message);
 }
 
 // "varnock-sim --link com7 & varnock-capture --port COM7" starts both at
@@ -61,24 +59,14 @@ int main(int argc, char** argv)
 
     const std::vector<std::string> args(argv + 1, argv + argc);
     const auto parsed = parseCaptureOptions(args);
-    if (const auto* error = std::get_if<std::string>(&parsed)) {
-        std::cerr << "varnock-capture: " << *error << "\nTry 'varnock-capture --help' for the options.\n";
-        return kExitUsage;
-    }
-    const CaptureOptions& options = std::get<CaptureOptions>(parsed);
-    if (const std::string clash = rawOverwrittenByAFrame(options); !clash.empty() && !options.help && !options.version) {
-        std::cerr << "varnock-capture: " << clash << '\n';
-        return kExitUsage;
-    }
-    if (options.help) {
-        std::cout << captureUsage() << std::flush;
-        return 0;
-    }
-    if (options.version) {
-        std::cout << "varnock-capture (" << varnock::resources::kProductName << ") " << varnock::resources::kProductVersion << '\n'
-                  << std::flush;
-        return 0;
-    }
+    const auto* usageError = std::get_if<std::string>(&parsed);
+    const CaptureOptions* given = std::get_if<CaptureOptions>(&parsed);
+    if (const auto status = varnock::common::answerOpening(
+            {"varnock-capture", usageError, given && given->help, given && given->version, captureUsage}))
+        return *status;
+    const CaptureOptions& options = *given;
+    if (const std::string clash = rawOverwrittenByAFrame(options); !clash.empty())
+        return varnock::common::failWith("varnock-capture", clash, kExitUsage);
 
     // For the serial port and the image writer; no event loop ever runs.
     QCoreApplication app(argc, argv);

@@ -6,12 +6,11 @@
 #include "serial/port_probe.h"
 #include "tools/ports/query.h"
 #include "tools/ports/options.h"
-#include "resources/version.h"
+#include "tools/common/tool_main.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
 
-#include <iostream>
 #include <variant>
 
 using namespace varnock::ports;
@@ -19,29 +18,19 @@ using namespace varnock::ports;
 int main(int argc, char** argv)
 {
     const auto parsed = parsePortsArgs(std::vector<std::string>(argv + 1, argv + argc));
-    if (const auto* error = std::get_if<std::string>(&parsed)) {
-        std::cerr << "varnock-ports: " << *error << '\n' << "Try 'varnock-ports --help' for the options.\n";
-        return 2;
-    }
-    const PortsMode mode = std::get<PortsMode>(parsed);
-    if (mode == PortsMode::Help) {
-        std::cout << portsUsage() << std::flush;
-        return 0;
-    }
-    if (mode == PortsMode::Version) {
-        std::cout << "varnock-ports (" << varnock::resources::kProductName << ") " << varnock::resources::kProductVersion << '\n'
-                  << std::flush;
-        return 0;
-    }
+    const auto* usageError = std::get_if<std::string>(&parsed);
+    const auto* mode = std::get_if<PortsMode>(&parsed);
+    if (const auto status = varnock::common::answerOpening({"varnock-ports", usageError, mode && *mode == PortsMode::Help,
+                                                            mode && *mode == PortsMode::Version, portsUsage}))
+        return *status;
 
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
-    if (mode == PortsMode::FreeLink) {
+    if (*mode == PortsMode::FreeLink) {
         const int n = firstFreeLink(varnock::serial::PortMap::portsFolder());
         if (n == 0) {
-            std::cerr << "varnock-ports: every name from com1 to com15 in " << varnock::serial::PortMap::portsFolder().toStdString()
-                      << " is taken\n";
-            return 1;
+            return varnock::common::failWith("varnock-ports", "every name from com1 to com15 in "
+                                                 + varnock::serial::PortMap::portsFolder().toStdString() + " is taken");
         }
         out << "com" << n << '\n';
         return 0;
@@ -50,7 +39,7 @@ int main(int argc, char** argv)
     for (auto it = portMap.ports().cbegin(); it != portMap.ports().cend(); ++it) {
         // Only the plain list opens the devices, as the viewer's list does.
         const bool listed =
-            mode == PortsMode::Adapters ? isListedAdapter(it.value()) : varnock::serial::probeDevice(it.value());
+            *mode == PortsMode::Adapters ? isListedAdapter(it.value()) : varnock::serial::probeDevice(it.value());
         if (listed)
             out << "COM" << it.key() << ' ' << it.value() << '\n';
     }

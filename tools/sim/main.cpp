@@ -8,12 +8,11 @@
 #include "tools/sim/replay.h"
 #include "tools/sim/run.h"
 #include "tools/common/stop_signals.h"
-#include "resources/version.h"
+#include "tools/common/tool_main.h"
 
 #include <QCoreApplication>
 
 #include <cstdio>
-#include <iostream>
 #include <memory>
 #include <variant>
 
@@ -21,13 +20,12 @@ using namespace varnock::sim;
 
 namespace {
 
-constexpr int kExitFailed = 1;
-constexpr int kExitUsage = 2;
+using varnock::common::kExitFailed;
+using varnock::common::kExitUsage;
 
 int failWith(const std::string& message, int code)
 {
-    std::cerr << "varnock-sim: " << message << '\n';
-    return code;
+    return varnock::common::failWith("varnock-sim", message, code);
 }
 
 }  // namespace
@@ -39,20 +37,12 @@ int main(int argc, char** argv)
 
     const std::vector<std::string> args(argv + 1, argv + argc);
     const auto parsed = parseSimOptions(args);
-    if (const auto* error = std::get_if<std::string>(&parsed)) {
-        std::cerr << "varnock-sim: " << *error << "\nTry 'varnock-sim --help' for the options.\n";
-        return kExitUsage;
-    }
-    const SimOptions& options = std::get<SimOptions>(parsed);
-    if (options.help) {
-        std::cout << simUsage() << std::flush;
-        return 0;
-    }
-    if (options.version) {
-        std::cout << "varnock-sim (" << varnock::resources::kProductName << ") " << varnock::resources::kProductVersion << '\n'
-                  << std::flush;
-        return 0;
-    }
+    const auto* usageError = std::get_if<std::string>(&parsed);
+    const SimOptions* given = std::get_if<SimOptions>(&parsed);
+    if (const auto status = varnock::common::answerOpening(
+            {"varnock-sim", usageError, given && given->help, given && given->version, simUsage}))
+        return *status;
+    const SimOptions& options = *given;
 
     // For the image plugins and the serial port; no event loop ever runs.
     QCoreApplication app(argc, argv);

@@ -1,6 +1,7 @@
 #include "tools/sim/options.h"
 
 #include "tools/common/option_words.h"
+#include "tools/common/usage.h"
 
 #include <algorithm>
 #include <iterator>
@@ -23,48 +24,75 @@ std::optional<Pattern> parsePattern(const std::string& text)
     return std::nullopt;
 }
 
-enum class Opt { Cols, Rows, Protocol, Flag, Pattern, Image, Frames, Gap, Baud, Max, Link, Device, Replay, Loop, Help,
-    Version };
+namespace opt {
+enum Id { Cols, Rows, Protocol, Flag, Pattern, Image, Frames, Gap, Baud, Max, Link, Device, Replay, Loop, Help, Version };
+}
+namespace section {
+enum Id { Where, Frames, Recording, Pace, About };
+}
 
-struct OptName {
-    const char* name;
-    Opt opt;
-    bool takesValue;
+constexpr common::UsageSection kSections[] = {
+    {"Where it sends (the path goes to stdout as the first line):",
+     "  (no option)       a new pseudo-terminal in raw mode\n"},
+    {"What it sends, frames (the default):"},
+    {"What it sends, a recording instead:"},
+    {"How fast:"},
+    {},
 };
 
-constexpr OptName kOptions[] = {
-    {"--cols", Opt::Cols, true},       {"--rows", Opt::Rows, true},     {"--protocol", Opt::Protocol, true},
-    {"--flag", Opt::Flag, true},       {"--pattern", Opt::Pattern, true}, {"--image", Opt::Image, true},
-    {"--frames", Opt::Frames, true},   {"--gap", Opt::Gap, true},       {"--baud", Opt::Baud, true},
-    {"--max", Opt::Max, false},        {"--link", Opt::Link, true},     {"--device", Opt::Device, true},
-    {"--replay", Opt::Replay, true},   {"--loop", Opt::Loop, false},
-    {"--help", Opt::Help, false},      {"-h", Opt::Help, false},        {"--version", Opt::Version, false},
+constexpr common::OptionHelp kOptions[] = {
+    {"--link", "comN", opt::Link, section::Where,
+     "also link that terminal as COMN, N = 1..15, in the ports\n"
+     "folder $XDG_CONFIG_HOME/varnock/ports (default\n"
+     "~/.config/varnock/ports); the link goes when the simulator\n"
+     "ends. An older link of that name is replaced. Not with\n"
+     "--device."},
+    {"--device", "PATH", opt::Device, section::Where, "an existing serial device instead, set to --baud, 8N1, raw"},
+    {"--cols", "M", opt::Cols, section::Frames, "pixels per row, 1..65535 (160)"},
+    {"--rows", "N", opt::Rows, section::Frames, "rows per frame, 1..65535 (120); a frame holds at most 64 MiB"},
+    {"--protocol", "P", opt::Protocol, section::Frames, "default | custom (default)"},
+    {"--flag", "V", opt::Flag, section::Frames,
+     "line-start flag of the custom protocol, 0..255 (255);\n"
+     "ignored by the default protocol"},
+    {"--pattern", "P", opt::Pattern, section::Frames,
+     "gradient | bars | checker | noise | moving (gradient);\n"
+     "noise differs in each frame, moving scrolls the gradient"},
+    {"--image", "FILE", opt::Image, section::Frames,
+     "a picture (any format Qt reads), turned grey and scaled to\n"
+     "M x N; not with --pattern"},
+    {"--frames", "K", opt::Frames, section::Frames, "frames to send, 0 = without end (0)"},
+    {"--gap", "MS", opt::Gap, section::Frames, "pause between frames in milliseconds, 0..3600000 (0)"},
+    {"--replay", "FILE", opt::Replay, section::Recording,
+     "the bytes of FILE as they are (a varnock-capture --raw\n"
+     "recording, or any regular file; not a FIFO, a pipe or a\n"
+     "device), once; the frame options above do not go with it"},
+    {"--loop", nullptr, opt::Loop, section::Recording, "with --replay: start again at the end, without end"},
+    {"--baud", "B", opt::Baud, section::Pace,
+     "line rate, 50..4000000 (115200): B / 10 bytes a second,\n"
+     "as on an 8N1 line"},
+    {"--max", nullptr, opt::Max, section::Pace,
+     "no pacing: as fast as the reader takes the bytes; with\n"
+     "--device the device still runs at --baud"},
+    {"--help", nullptr, opt::Help, section::About, "this text", "-h"},
+    {"--version", nullptr, opt::Version, section::About, "the program's name and version"},
 };
 
 // The options that shape frames; a recording is sent as it is, without them.
-constexpr Opt kFrameOptions[] = {Opt::Cols,    Opt::Rows,  Opt::Protocol, Opt::Flag,
-                                 Opt::Pattern, Opt::Image, Opt::Frames,   Opt::Gap};
-
-const OptName* findOption(const std::string& name)
-{
-    for (const auto& o : kOptions) {
-        if (name == o.name)
-            return &o;
-    }
-    return nullptr;
-}
+constexpr opt::Id kFrameOptions[] = {opt::Cols,    opt::Rows,  opt::Protocol, opt::Flag,
+                                     opt::Pattern, opt::Image, opt::Frames,   opt::Gap};
 
 // Applies one option with its value; returns an error text or nothing.
-std::optional<std::string> apply(SimOptions& out, const OptName& o, const std::string& value, bool& patternGiven)
+std::optional<std::string> apply(SimOptions& out, const common::OptionHelp& o, const std::string& value,
+                                 bool& patternGiven)
 {
     const std::string name = o.name;
-    switch (o.opt) {
-    case Opt::Cols:
-    case Opt::Rows:
-    case Opt::Protocol:
-    case Opt::Flag:
+    switch (static_cast<opt::Id>(o.id)) {
+    case opt::Cols:
+    case opt::Rows:
+    case opt::Protocol:
+    case opt::Flag:
         return common::applyFrameOption(name, value, {out.cols, out.rows, out.protocol, out.flag});
-    case Opt::Pattern: {
+    case opt::Pattern: {
         const auto p = parsePattern(value);
         if (!p)
             return "--pattern is gradient, bars, checker, noise or moving, not \"" + value + "\"";
@@ -72,44 +100,44 @@ std::optional<std::string> apply(SimOptions& out, const OptName& o, const std::s
         patternGiven = true;
         return std::nullopt;
     }
-    case Opt::Image:
+    case opt::Image:
         if (value.empty())
             return std::string("--image wants a file name");
         out.image = value;
         return std::nullopt;
-    case Opt::Frames:
+    case opt::Frames:
         return common::takeNumber(name, value, 0, UINT64_MAX, out.frames);
-    case Opt::Gap:
+    case opt::Gap:
         return common::takeNumber(name, value, 0, kMaxGapMs, out.gapMs);
-    case Opt::Baud:
+    case opt::Baud:
         return common::takeNumber(name, value, kMinBaud, kMaxBaud, out.baud);
-    case Opt::Link: {
+    case opt::Link: {
         const auto n = common::parseComName(value, kMaxLink);
         if (!n)
             return "--link wants com1 to com" + std::to_string(kMaxLink) + ", not \"" + value + "\"";
         out.link = *n;
         return std::nullopt;
     }
-    case Opt::Device:
+    case opt::Device:
         if (value.empty())
             return std::string("--device wants a device path");
         out.device = common::devicePathAsGiven(value);
         return std::nullopt;
-    case Opt::Replay:
+    case opt::Replay:
         if (value.empty())
             return std::string("--replay wants a file name");
         out.replay = value;
         return std::nullopt;
-    case Opt::Loop:
+    case opt::Loop:
         out.loop = true;
         return std::nullopt;
-    case Opt::Max:
+    case opt::Max:
         out.max = true;
         return std::nullopt;
-    case Opt::Help:
+    case opt::Help:
         out.help = true;
         return std::nullopt;
-    case Opt::Version:
+    case opt::Version:
         out.version = true;
         return std::nullopt;
     }
@@ -140,16 +168,16 @@ std::variant<SimOptions, std::string> parseSimOptions(const std::vector<std::str
 
     SimOptions out;
     bool patternGiven = false;
-    const OptName* frameOptionGiven = nullptr;  // the first one, for the message
+    const common::OptionHelp* frameOptionGiven = nullptr;  // the first one, for the message
     const auto takesValue = [](const std::string& name) -> std::optional<bool> {
-        const OptName* o = findOption(name);
-        return o ? std::optional<bool>(o->takesValue) : std::nullopt;
+        const common::OptionHelp* o = common::findOption(kOptions, name);
+        return o ? std::optional<bool>(o->value != nullptr) : std::nullopt;
     };
     const auto take = [&](const std::string& name, const std::string& value) {
-        const OptName* o = findOption(name);
+        const common::OptionHelp* o = common::findOption(kOptions, name);
         auto error = apply(out, *o, value, patternGiven);
         const bool shapesFrames =
-            std::find(std::begin(kFrameOptions), std::end(kFrameOptions), o->opt) != std::end(kFrameOptions);
+            std::find(std::begin(kFrameOptions), std::end(kFrameOptions), o->id) != std::end(kFrameOptions);
         if (!frameOptionGiven && shapesFrames)
             frameOptionGiven = o;
         return error;
@@ -174,50 +202,15 @@ std::variant<SimOptions, std::string> parseSimOptions(const std::vector<std::str
 
 std::string simUsage()
 {
-    return R"(Usage: varnock-sim [options]
+    return common::usageText(R"(Usage: varnock-sim [options]
 Plays the device for the Varnock viewer: sends grey frames over a serial line,
 N rows of M bytes (0 black .. 255 white), in the custom protocol each row
 preceded by the flag byte. In the custom protocol a pixel equal to the flag
 is sent as flag - 1 (as 1 when the flag is 0), as a real sender keeps pixels
 off the flag; --replay sends its bytes as they are.
 
-Where it sends (the path goes to stdout as the first line):
-  (no option)       a new pseudo-terminal in raw mode
-  --link comN       also link that terminal as COMN, N = 1..15, in the ports
-                    folder $XDG_CONFIG_HOME/varnock/ports (default
-                    ~/.config/varnock/ports); the link goes when the simulator
-                    ends. An older link of that name is replaced. Not with
-                    --device.
-  --device PATH     an existing serial device instead, set to --baud, 8N1, raw
-
-What it sends, frames (the default):
-  --cols M          pixels per row, 1..65535 (160)
-  --rows N          rows per frame, 1..65535 (120); a frame holds at most 64 MiB
-  --protocol P      default | custom (default)
-  --flag V          line-start flag of the custom protocol, 0..255 (255);
-                    ignored by the default protocol
-  --pattern P       gradient | bars | checker | noise | moving (gradient);
-                    noise differs in each frame, moving scrolls the gradient
-  --image FILE      a picture (any format Qt reads), turned grey and scaled to
-                    M x N; not with --pattern
-  --frames K        frames to send, 0 = without end (0)
-  --gap MS          pause between frames in milliseconds, 0..3600000 (0)
-
-What it sends, a recording instead:
-  --replay FILE     the bytes of FILE as they are (a varnock-capture --raw
-                    recording, or any regular file; not a FIFO, a pipe or a
-                    device), once; the frame options above do not go with it
-  --loop            with --replay: start again at the end, without end
-
-How fast:
-  --baud B          line rate, 50..4000000 (115200): B / 10 bytes a second,
-                    as on an 8N1 line
-  --max             no pacing: as fast as the reader takes the bytes; with
-                    --device the device still runs at --baud
-
-  -h, --help        this text
-  --version         the program's name and version
-Options take their value as "--cols 8" or "--cols=8"; a repeated option counts
+)",
+                             kSections, kOptions, R"(Options take their value as "--cols 8" or "--cols=8"; a repeated option counts
 once, the last one given. The manual tells more: man varnock-sim.
 
 It never blocks on a reader that has stopped: it waits for it. It ends on
@@ -225,7 +218,7 @@ SIGINT, SIGTERM or SIGHUP, and after K frames (or the recording, unless it
 loops) once the reader has taken every byte or 2 seconds have passed.
 Exit status: 0 when it ended as asked, 1 when the terminal, the device or the
 recording failed, 2 for bad options.
-)";
+)");
 }
 
 }  // namespace varnock::sim

@@ -69,12 +69,12 @@ TEST(PortsProcess, OnlyThePlainListOpensDevices)
 
     const QString trace = dir.filePath(QStringLiteral("trace"));
     // The plain list probes every port: the check below sees a device opened.
+    // The file named like an adapter is no terminal, so the probe leaves it out
+    // without opening it.
     const Traced list = traced({}, {adapter}, trace);
     EXPECT_EQ(list.exitCode, 0);
-    EXPECT_TRUE(list.output.contains(QStringLiteral("COM2 %1\n").arg(adapter))) << list.output.toStdString();
-    EXPECT_TRUE(list.output.contains(QStringLiteral("COM3 %1\n").arg(terminal))) << list.output.toStdString();
+    EXPECT_EQ(list.output, QStringLiteral("COM3 %1\n").arg(terminal));
     EXPECT_TRUE(list.opened.contains(terminal)) << list.opened.join(' ').toStdString();
-    EXPECT_TRUE(list.opened.contains(adapter)) << list.opened.join(' ').toStdString();
 
     const struct {
         QStringList args;
