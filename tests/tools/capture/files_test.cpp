@@ -4,6 +4,7 @@
 #include "tools/capture/file.h"
 #include "tools/capture/frames.h"
 #include "tools/capture/queue.h"
+#include "tests/tools/capture/file_bytes.h"
 
 #include <gtest/gtest.h>
 
@@ -30,14 +31,7 @@ Bytes testPixels()
     return pixels;
 }
 
-Bytes fileBytes(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    const QByteArray data = file.readAll();
-    return Bytes(data.begin(), data.end());
-}
+using test::fileBytes;
 
 QStringList allEntries(const QString& folder)
 {

@@ -8,6 +8,7 @@
 #include "tests/driver/pty.h"
 #include "tests/driver/sim_child.h"
 #include "tools/sim/frames.h"
+#include "tests/tools/capture/file_bytes.h"
 
 #include <gtest/gtest.h>
 
@@ -108,14 +109,7 @@ QStringList frameNames(int count, const char* extension)
     return names;
 }
 
-Bytes fileBytes(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    const QByteArray data = file.readAll();
-    return Bytes(data.begin(), data.end());
-}
+using test::fileBytes;
 
 void writeFile(const QString& path, const Bytes& bytes)
 {

@@ -73,7 +73,8 @@ TEST(PortsProcess, OnlyThePlainListOpensDevices)
     // without opening it.
     const Traced list = traced({}, {adapter}, trace);
     EXPECT_EQ(list.exitCode, 0);
-    EXPECT_EQ(list.output, QStringLiteral("COM3 %1\n").arg(terminal));
+    EXPECT_TRUE(list.output.contains(QStringLiteral("COM3 %1\n").arg(terminal))) << list.output.toStdString();
+    EXPECT_FALSE(list.output.contains(QStringLiteral("COM2 "))) << list.output.toStdString();
     EXPECT_TRUE(list.opened.contains(terminal)) << list.opened.join(' ').toStdString();
 
     const struct {

@@ -73,8 +73,9 @@ TEST(SimFrames, NoGeneratedPixelEqualsTheFlag)
                         const uint8_t sent = pixels[i / (kCols + 1) * kCols + x - 1];
                         ASSERT_NE(frame[i], flag) << "byte " << i << " of frame " << index;
                         // Every other pixel goes out as it is.
-                        if (sent != flag)
+                        if (sent != flag) {
                             ASSERT_EQ(frame[i], sent) << "byte " << i << " of frame " << index;
+                        }
                     }
                 }
             }
