@@ -28,9 +28,14 @@ struct Traced {
 // /dev/pts/* and /dev/tty* that count as devices.
 Traced traced(const QStringList& args, const QStringList& devices, const QString& traceFile)
 {
-    ChildProcess ports(QStringLiteral("strace"), QStringList{"-f", "-qq", "-e", "trace=openat", "-o", traceFile,
-                                                             QStringLiteral(VARNOCK_PORTS_PATH)}
-                                                     + args);
+    // LeakSanitizer cannot run under a tracer; in a sanitizer build the
+    // traced program keeps the rest of its checks.
+    QString sanitizer = qEnvironmentVariable("ASAN_OPTIONS");
+    sanitizer += QStringLiteral("%1detect_leaks=0").arg(sanitizer.isEmpty() ? "" : ":");
+    ChildProcess ports(QStringLiteral("strace"),
+                       QStringList{"-f", "-qq", "-e", "trace=openat", "-o", traceFile, "-E",
+                                   QStringLiteral("ASAN_OPTIONS=") + sanitizer, QStringLiteral(VARNOCK_PORTS_PATH)}
+                           + args);
     Traced result;
     result.exitCode = ports.finish();
     result.output = ports.output();
