@@ -17,16 +17,29 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # Libraries from the binaries; the font is what shows the window's Chinese texts.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-wqy-microhei")
-# The first line is the summary a package index shows; the rest is the long description.
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION_SUMMARY}
-Varnock shows what a camera sensor sees when its microcontroller sends raw
+# The long description; CPack puts the summary above it.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Varnock shows what a camera sensor sees when its microcontroller sends raw
 grey frames over a serial port: every byte is one pixel, 0 black to 255
 white, M x N bytes a frame, each row optionally led by a line-start flag
 byte. Pick a port and a baud rate, describe the frame, open the port and
 watch the picture; save it as a BMP file and open saved pictures again.
 .
 The package also holds varnock-sim, which plays the device over a
-pseudo-terminal or a real serial line, and varnock-ports, which lists the
-serial ports the viewer sees.")
+pseudo-terminal or a real serial line, varnock-capture, which records the
+frames and bytes a device sends without a window, and varnock-ports, which
+lists the serial ports the viewer sees.")
+
+# The licence (MIT) as Debian's machine-readable copyright file, and the
+# changelog a native package carries, compressed like the man pages.
+set(VARNOCK_DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/varnock)
+set(VARNOCK_CHANGELOG ${CMAKE_BINARY_DIR}/doc/changelog)
+add_custom_command(OUTPUT ${VARNOCK_CHANGELOG}.gz
+  COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/resources/deb/changelog ${VARNOCK_CHANGELOG}
+  COMMAND gzip -9nf ${VARNOCK_CHANGELOG}
+  DEPENDS ${PROJECT_SOURCE_DIR}/resources/deb/changelog
+  VERBATIM)
+add_custom_target(varnock_changelog ALL DEPENDS ${VARNOCK_CHANGELOG}.gz)
+install(FILES ${PROJECT_SOURCE_DIR}/resources/deb/copyright ${VARNOCK_CHANGELOG}.gz DESTINATION ${VARNOCK_DOC_DIR})
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 
 include(CPack)

@@ -10,7 +10,7 @@ packages=(
   fonts-wqy-microhei
   xvfb xauth x11-utils
   clang libclang-rt-14-dev
-  dpkg-dev desktop-file-utils appstream man-db groff-base
+  dpkg-dev desktop-file-utils appstream man-db groff-base lintian gzip
   time
 )
 

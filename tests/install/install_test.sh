@@ -67,12 +67,12 @@ check_tree() {
 
   local page
   for p in "${programs[@]}"; do
-    page=$root/share/man/man1/$p.1
+    page=$root/share/man/man1/$p.1.gz
     if [ ! -f "$page" ]; then
       fail "no man page $page"
       continue
     fi
-    groff -k -man -Tutf8 -ww -z "$page" 2>"$work/groff.log"
+    zcat "$page" | groff -k -man -Tutf8 -ww -z 2>"$work/groff.log"
     [ -s "$work/groff.log" ] && { cat "$work/groff.log"; fail "groff warns about $p.1"; }
     LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$page" >"$work/man.txt" 2>"$work/man.log"
     [ -s "$work/man.log" ] && { cat "$work/man.log"; fail "man warns about $p.1"; }
@@ -80,12 +80,17 @@ check_tree() {
     # Every option the program's --help names is in its page. (The page is
     # read once: grep -q leaving a pipe early would fail it under pipefail.)
     local text
-    text=$(sed 's/\\-/-/g' "$page")
+    text=$(zcat "$page" | sed 's/\\-/-/g')
     for word in $("$root/bin/$p" --help | grep -oE -- '(^|[ ,])--?[a-z][a-z-]*' | tr -d ' ,' | sort -u); do
       grep -qF -- "$word" <<<"$text" || fail "$p --help names $word, its man page does not"
     done
   done
 
+  # The licence and the changelog, as Debian's policy places them.
+  grep -q "^License: MIT$" "$root/share/doc/varnock/copyright" 2>/dev/null || fail "no MIT copyright file in share/doc/varnock"
+  local first
+  first=$(zcat "$root/share/doc/varnock/changelog.gz" 2>/dev/null | sed -n 1p)
+  [[ "$first" == "varnock (1.0.0.1) "* ]] || fail "share/doc/varnock/changelog.gz starts with: $first"
   [ "$("$root/bin/varnock" --version)" = "Varnock 1.0.0.1" ] || fail "$root/bin/varnock --version: $("$root/bin/varnock" --version 2>&1)"
   "$root/bin/varnock-sim" --help | head -1 | grep -q "^Usage: varnock-sim" || fail "$root/bin/varnock-sim --help"
   "$root/bin/varnock-ports" >/dev/null || fail "$root/bin/varnock-ports: exit status $?"
@@ -131,6 +136,11 @@ dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $6 }' | sed 's|^\./usr/||' | sort >
 diff "$work/installed-files" "$work/deb-files" >"$work/files.diff" \
   || { cat "$work/files.diff"; fail "the package's files differ from the installed ones (< installed, > package)"; }
 grep -q . "$work/deb-files" || fail "the package holds no files"
+
+step "lintian"
+# Every error and warning fails; informational tags are shown only.
+lintian --fail-on error,warning "$deb" >"$work/lintian.log" 2>&1 \
+  || { cat "$work/lintian.log"; fail "lintian finds errors or warnings in the package"; }
 
 step "the unpacked package"
 dpkg-deb -x "$deb" "$work/root" || fail "dpkg-deb -x"
