@@ -221,7 +221,8 @@ CaptureEnd runCapture(const CaptureOptions& options, common::NativeHandle lineHa
             failure = "waiting for " + linePath + " failed: " + ready.error;
             break;
         }
-        if (!ready.readable && !ready.hungUp) {
+        const bool gone = ready.hungUp || ready.failed;
+        if (!ready.readable && !gone) {
             // A stop ends the loop at its top; only a quiet line is a pause.
             if (!stops.stopRequested() && !capture.cutFrames(true)) {
                 writeFailed = true;  // the queue says why
@@ -239,7 +240,7 @@ CaptureEnd runCapture(const CaptureOptions& options, common::NativeHandle lineHa
                 failure = capture.error();
                 break;
             }
-            if (ready.hungUp) {
+            if (gone) {
                 failure = "the device " + linePath + " went away";
                 break;
             }

@@ -16,6 +16,7 @@ struct LineReady {
     bool readable = false;
     bool writable = false;
     bool hungUp = false;  // the other side or the device went away
+    bool failed = false;  // the line reports an error
     std::string error;    // the wait itself failed: the system's reason
 };
 

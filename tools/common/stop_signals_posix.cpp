@@ -103,7 +103,8 @@ LineReady StopSignals::waitForLine(NativeHandle line, bool wantRead, bool wantWr
     }
     ready.readable = fd.revents & POLLIN;
     ready.writable = fd.revents & POLLOUT;
-    ready.hungUp = fd.revents & (POLLHUP | POLLERR | POLLNVAL);
+    ready.hungUp = fd.revents & POLLHUP;
+    ready.failed = fd.revents & (POLLERR | POLLNVAL);
     return ready;
 }
 

@@ -37,7 +37,7 @@ public:
             return fail("waiting for the output failed", ready.error);
         if (ready.readable)
             discardInput();
-        if (ready.hungUp && !ready.readable)
+        if (ready.failed || (ready.hungUp && !ready.readable))
             return fail("the output hung up", {});
         return ready.writable ? Wait::Writable : Wait::Passed;
     }
