@@ -49,6 +49,7 @@ if ! wait "$qt_pid"; then
   exit 1
 fi
 trap - EXIT
+grep -h 'for Windows built in' "$qt_log" || echo "Qt for Windows: from the cache"
 VARNOCK_QT_WINDOWS=$(tail -n 1 "$qt_log")
 export VARNOCK_QT_WINDOWS
 rm -f "$qt_log"
