@@ -20,10 +20,10 @@ namespace {
 using namespace std::chrono_literals;
 
 // How long the reader rests after a read found nothing. Reads never wait in
-// the driver: a synchronous read that waits blocks every other call on the
-// handle, Wine holds a read with ReadTotalTimeoutMultiplier = MAXDWORD for
-// its whole constant even when bytes came, and an interval timeout lets a
-// steady stream fill the whole buffer before it returns.
+// the driver: a synchronous read that waits holds up every other call on the
+// handle, Wine keeps a read with ReadTotalTimeoutMultiplier = MAXDWORD for
+// its whole constant even when bytes came, and an interval timeout does not
+// end a read while a steady stream flows.
 constexpr auto kIdleRest = 10ms;
 // The most one read takes, and what the driver is asked to queue each way.
 constexpr DWORD kChunk = 64 * 1024;

@@ -8,28 +8,31 @@
 #   VARNOCK_COM_ABSENT=COMC        a number no link names while it runs
 #   VARNOCK_COM_PAIR_HANG_UP=PATH  a Windows path: creating that file ends socat,
 #                                  so both ports hang up as an unplugged device does
-# The numbers are taken under lock files in the prefix, so runs side by side
-# get ports of their own. Everything goes again when COMMAND ends; its exit
-# status is this script's.
+# The numbers are taken under locks in the prefix, so runs side by side get
+# ports of their own. COMMAND's output (stdout and stderr) comes out on
+# stdout. Everything goes again when COMMAND ends; its exit status is this
+# script's.
 set -uo pipefail
 [ $# -ge 1 ] || { echo "usage: com_pair.sh COMMAND [ARGS...]" >&2; exit 2; }
 prefix=${WINEPREFIX:-${VARNOCK_WINEPREFIX:-}}
 [ -n "$prefix" ] || { echo "com_pair.sh: WINEPREFIX is not set" >&2; exit 2; }
 export WINEPREFIX=$prefix
 top=$(cd "$(dirname "$0")/../.." && pwd)
-# The prefix first: wineboot would take links made before it for its own.
+# The prefix first: wineboot makes its dosdevices folder.
 bash "$top/scripts/windows/wine-prefix.sh" "$prefix" || exit 1
 devices=$prefix/dosdevices
-# Wine's server opens the terminals and so gets one as its controlling
-# terminal: a hang-up sends it SIGHUP, and it dumps its objects on stderr.
-# Started here, before the command, its stderr is nobody's output.
+# Wine's server gets a terminal of ours as its controlling terminal and dumps
+# its objects on stderr when a hang-up sends it SIGHUP: started here, it
+# writes nowhere.
 wineserver -p3 </dev/null >/dev/null 2>&1
 
 work=$(mktemp -d)
 socat_pid=
 watcher_pid=
+command_pid=
 taken=()
 cleanup() {
+  [ -n "$command_pid" ] && kill "$command_pid" 2>/dev/null
   [ -n "$watcher_pid" ] && kill "$watcher_pid" 2>/dev/null
   [ -n "$socat_pid" ] && kill "$socat_pid" 2>/dev/null && wait "$socat_pid" 2>/dev/null
   for n in "${taken[@]}"; do rm -rf "$devices/com$n" "$devices/.com$n.lock"; done
@@ -89,6 +92,13 @@ watcher_pid=$!
 export VARNOCK_COM_PAIR="COM$a,COM$b"
 export VARNOCK_COM_ABSENT="COM$absent"
 export VARNOCK_COM_PAIR_HANG_UP="Z:${work//\//\\}\\hang-up"
-"$@"
+# Wine's server and system processes live on after the program that started
+# them, holding its output open: ctest would wait for them before the test
+# ends. So the output goes through a file that they may keep.
+"$@" >"$work/output" 2>&1 </dev/null &
+command_pid=$!
+tail -n +1 -s 0.1 --pid="$command_pid" -f "$work/output"
+wait "$command_pid"
 status=$?
+command_pid=
 exit "$status"
