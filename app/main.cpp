@@ -1,4 +1,5 @@
 #include "app/Varnock.h"
+#include "app/console_output.h"
 #include "app/display_probe.h"
 #include "resources/version.h"
 #include "core/viewer_args.h"
@@ -12,6 +13,7 @@
 
 int main(int argc, char** argv)
 {
+    varnock::app::useParentConsole();
     // Before QApplication, which needs a display: --help and --version work without one.
     const varnock::core::ViewerCommand command = varnock::core::parseViewerArgs(std::vector<std::string>(argv + 1, argv + argc));
     switch (command.action) {

@@ -12,6 +12,9 @@ packages=(
   clang libclang-rt-14-dev
   dpkg-dev desktop-file-utils appstream man-db groff-base lintian gzip
   time
+  # The Windows build: the cross compiler, Qt's build tool, Wine to test under, the
+  # installer maker, and socat joining pseudo-terminals into COM port pairs.
+  g++-mingw-w64-x86-64-posix ninja-build wine wine64 nsis socat
 )
 
 missing=()

@@ -20,6 +20,7 @@ if [ -f "$prefix/.complete" ]; then
   exit 0
 fi
 
+started=$(date +%s)
 sudo=()
 [ "$(id -u)" -eq 0 ] || sudo=(sudo)
 
@@ -79,4 +80,5 @@ cmake --install . >install.log 2>&1 || { tail -n 40 install.log >&2; exit 1; }
 touch "$prefix/.complete"
 cd "$cache"
 rm -rf "$work"
+echo "Qt $qt_version for Windows built in $(($(date +%s) - started)) s; $(du -sh "$prefix" | cut -f1) installed" >&2
 echo "$prefix"

@@ -1,7 +1,6 @@
 #include "tests/app/dialog_harness.h"
 
 #include "platform/picture_surface.h"
-#include "tests/driver/pty.h"
 #include "resources/resource.h"
 
 #include <QApplication>

@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QFile>
 
-#include <cstdlib>
 
 namespace varnock::driver {
 
@@ -17,9 +16,9 @@ ScratchHome::ScratchHome() : m_dir(QDir::tempPath() + QStringLiteral("/varnock-r
     QFile::setPermissions(root.filePath(QStringLiteral("runtime")),
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     const QByteArray home = m_dir.path().toLocal8Bit();
-    setenv("HOME", home.constData(), 1);
-    setenv("XDG_CONFIG_HOME", (home + "/config").constData(), 1);
-    setenv("XDG_RUNTIME_DIR", (home + "/runtime").constData(), 1);
+    qputenv("HOME", home);
+    qputenv("XDG_CONFIG_HOME", home + "/config");
+    qputenv("XDG_RUNTIME_DIR", home + "/runtime");
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
 }

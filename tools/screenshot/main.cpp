@@ -1,6 +1,7 @@
-// Makes the README's screenshot: the real viewer, fed by the simulator linked
-// as COM1, driven through its controls like a user would, then the screen is
-// saved. Run it through scripts/screenshot.sh, which provides the X server.
+// Makes the README's screenshots: the real viewer, fed by the simulator on
+// COM1 (or the port given), driven through its controls like a user would,
+// then the screen is saved. Run it through scripts/screenshot.sh or
+// scripts/windows/screenshot.sh, which provide the X server and the simulator.
 #include "app/VarnockDlg.h"
 #include "tests/driver/dialog_driver.h"
 #include "tests/driver/event_loop.h"
@@ -16,10 +17,11 @@ using namespace varnock::driver;
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: varnock-screenshot OUTPUT.png\n");
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: varnock-screenshot OUTPUT.png [COMn]\n");
         return 2;
     }
+    const QString port = argc == 3 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral("COM1");
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Varnock"));
     varnock::serial::PortMap::setSystemDeviceLister([] { return QStringList(); });
@@ -30,8 +32,8 @@ int main(int argc, char** argv)
     runEventLoopFor(300);
 
     DialogDriver driver(dlg);
-    if (!driver.confirm(160, 120) || !driver.openPort(QStringLiteral("COM1"), QStringLiteral("115200"))) {
-        std::fprintf(stderr, "%s (is the simulator running with --link com1?)\n", qPrintable(driver.error()));
+    if (!driver.confirm(160, 120) || !driver.openPort(port, QStringLiteral("115200"))) {
+        std::fprintf(stderr, "%s (is the simulator sending on %s?)\n", qPrintable(driver.error()), qPrintable(port));
         return 1;
     }
 
