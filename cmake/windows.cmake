@@ -3,6 +3,10 @@
 # build's own Wine prefix with the Qt and MinGW DLLs on their path.
 find_program(VARNOCK_WINE wine REQUIRED)
 
+# Installed, the programs sit at the top of one folder beside their DLLs, as Windows finds them
+# (cmake/packaging_windows.cmake): no bin/.
+set(CMAKE_INSTALL_BINDIR .)
+
 # Where the MinGW runtime DLLs are: libstdc++ and libgcc beside the compiler's own
 # libraries, winpthread in the MinGW root.
 execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libstdc++-6.dll

@@ -1,0 +1,70 @@
+# Run at install time (packaging_windows.cmake): copies beside the programs the DLLs that the
+# installed programs and plugins import, and those that these import in turn, taken from the
+# folders given (the Windows Qt's and the MinGW runtime's). An import found in none of them is
+# Windows' own and is not shipped. With --strip (and in CPack) every DLL of the package is
+# stripped too: install(TARGETS) strips only the programs.
+# Set before include():
+#   VARNOCK_PACKAGE_PE   the installed programs and plugins, relative to the prefix
+#   VARNOCK_DLL_DIRS     where DLLs are looked for, in this order
+#   VARNOCK_OBJDUMP, VARNOCK_STRIP
+cmake_policy(VERSION 3.25)
+set(root "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}")
+
+# Windows finds a DLL whatever the case of its name; the folders here are case-sensitive.
+set(available)
+foreach(dir ${VARNOCK_DLL_DIRS})
+  file(GLOB dlls LIST_DIRECTORIES false "${dir}/*.dll")
+  foreach(dll ${dlls})
+    get_filename_component(name "${dll}" NAME)
+    string(TOLOWER "${name}" key)
+    if(NOT key IN_LIST available)
+      list(APPEND available ${key})
+      set("varnock_dll_${key}" "${dll}")
+    endif()
+  endforeach()
+endforeach()
+
+set(queue)
+foreach(file ${VARNOCK_PACKAGE_PE})
+  list(APPEND queue "${root}/${file}")
+endforeach()
+set(shipped)
+set(system)
+while(queue)
+  list(POP_FRONT queue file)
+  execute_process(COMMAND ${VARNOCK_OBJDUMP} -p "${file}" OUTPUT_VARIABLE dump RESULT_VARIABLE failed)
+  if(failed)
+    message(FATAL_ERROR "${VARNOCK_OBJDUMP} could not read ${file}")
+  endif()
+  string(REGEX MATCHALL "DLL Name: [^\n]+" imports "${dump}")
+  foreach(import ${imports})
+    string(REGEX REPLACE "^DLL Name: *" "" name "${import}")
+    string(STRIP "${name}" name)
+    string(TOLOWER "${name}" key)
+    if(key IN_LIST shipped OR key IN_LIST system)
+      continue()
+    endif()
+    if(key IN_LIST available)
+      list(APPEND shipped ${key})
+      set(dll "${varnock_dll_${key}}")
+      file(INSTALL DESTINATION "${CMAKE_INSTALL_PREFIX}" TYPE SHARED_LIBRARY FILES "${dll}")
+      get_filename_component(name "${dll}" NAME)
+      list(APPEND queue "${root}/${name}")
+    else()
+      list(APPEND system ${key})
+    endif()
+  endforeach()
+endwhile()
+list(SORT system)
+list(JOIN system " " system)
+message(STATUS "Windows' own DLLs, not shipped: ${system}")
+
+if(CMAKE_INSTALL_DO_STRIP)
+  file(GLOB_RECURSE dlls LIST_DIRECTORIES false "${root}/*.dll")
+  foreach(dll ${dlls})
+    execute_process(COMMAND ${VARNOCK_STRIP} --strip-unneeded "${dll}" RESULT_VARIABLE failed)
+    if(failed)
+      message(FATAL_ERROR "${VARNOCK_STRIP} failed on ${dll}")
+    endif()
+  endforeach()
+endif()
