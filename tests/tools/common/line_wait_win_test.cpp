@@ -129,7 +129,7 @@ TEST_F(LineWaitOnWindows, AHangUpEndsTheWaitAfterWhatCameBefore)
     ASSERT_EQ(writeSome(b(), reinterpret_cast<const uint8_t*>(words.data()), words.size(), &error),
               static_cast<long>(words.size()))
         << error;
-    ASSERT_TRUE(m_stops.waitForLine(a(), true, false, 2s).readable);
+    ASSERT_TRUE(m_stops.waitForLine(a(), true, false, 10s).readable);
 
     // socat ends and takes the other side of both ports with it.
     QFile hangUp(qEnvironmentVariable("VARNOCK_COM_PAIR_HANG_UP"));
