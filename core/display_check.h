@@ -4,6 +4,7 @@
 // platform plugin finds no display. Pure code; the probe of an X server is
 // the caller's.
 #include <string>
+#include <vector>
 
 namespace varnock::core {
 
@@ -21,6 +22,10 @@ enum class DisplayNeed {
 
 // Conservative: anything but X11 alone is left to Qt.
 DisplayNeed displayNeedBeforeQtAborts(const DisplayEnvironment& env);
+
+// The platforms a -platform value or QT_QPA_PLATFORM lists, in order, without
+// their options: "xcb:nograb;offscreen" lists xcb, then offscreen.
+std::vector<std::string> platformNames(const std::string& platform);
 
 // The line for a display that is not there (display empty: not set).
 std::string noDisplayMessage(const std::string& display);

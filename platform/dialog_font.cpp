@@ -1,5 +1,6 @@
 #include "platform/dialog_font.h"
 
+#include "platform/fallback_font.h"
 #include "platform/stand_in_size.h"
 
 #include <QFontDatabase>
@@ -22,7 +23,7 @@ DialogFont templateDialogFont(const DialogTemplate& dialogTemplate, qreal logica
 {
     const QString family = QString::fromUtf8(dialogTemplate.fontFamily);
     QFont font;
-    font.setFamilies({family, QString::fromUtf8(dialogTemplate.fallbackFontFamily)});
+    font.setFamilies({family, QString::fromUtf8(fallbackDialogFontFamily())});
     font.setWeight(QFont::Normal);
     font.setItalic(false);
     if (QFontDatabase::hasFamily(family)) {

@@ -3,7 +3,8 @@
 // its controls. With the template's font installed, both are that font's.
 // Without it the layout keeps the template font's own base units, scaled to
 // the screen's logical dpi, so the window has the size it was designed for;
-// the stand-in font is then sized to fit into that layout.
+// the stand-in font (the platform's fallbackDialogFontFamily()) is then
+// sized to fit into that layout.
 #include "platform/dialog_template.h"
 #include "platform/dialog_units.h"
 

@@ -45,8 +45,7 @@ struct ListInitData {
 struct DialogTemplate {
     int width, height;  // dialog units
     const char* caption;
-    const char* fontFamily;
-    const char* fallbackFontFamily;  // drawn with when fontFamily is not installed
+    const char* fontFamily;  // when it is not installed: fallbackDialogFontFamily()
     int fontPointSize;
     // The template font's base units at 96 dpi (average character width,
     // height): the layout keeps them when the font itself is missing.

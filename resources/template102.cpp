@@ -23,7 +23,6 @@ DialogTemplate makeTemplate102()
     t.height = 419;
     t.caption = "pro v1.0";
     t.fontFamily = "SimSun";
-    t.fallbackFontFamily = "WenQuanYi Micro Hei";
     t.fontPointSize = 9;
     // SimSun 9 pt at 96 dpi: 12 pixels high, average character 6 pixels wide.
     t.fontBaseWidth = 6;

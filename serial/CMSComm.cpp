@@ -1,42 +1,20 @@
 #include "serial/CMSComm.h"
 
-#include "serial/hang_up.h"
-#include "serial/port_probe.h"
-
 namespace {
 
-// What Qt keeps of the line that no receive event has taken yet. Full, Qt
-// stops reading and the terminal's queue holds the device back (a
-// pseudo-terminal's writer waits); 1 MiB is 54 s of the fastest rate offered
-// (192000 baud) and far beyond one event's read at full speed, so a slow
-// tick loses nothing, while a starved event loop no longer grows it without end.
-constexpr qint64 kReadBufferSize = qint64{1} << 20;
+using varnock::serial::SerialPort;
 
 CommError commError(const QString& text)
 {
     return CommError(text.toStdString());
 }
 
-// Sets a flag for the length of a scope.
-class FlagScope {
-public:
-    explicit FlagScope(bool& flag) : m_flag(flag), m_old(flag) { m_flag = true; }
-    ~FlagScope() { m_flag = m_old; }
-    FlagScope(const FlagScope&) = delete;
-    FlagScope& operator=(const FlagScope&) = delete;
-
-private:
-    bool& m_flag;
-    bool m_old;
-};
-
 }  // namespace
 
-CMSComm::CMSComm(QObject* parent) : QObject(parent), m_pPort(new QSerialPort(this))
+CMSComm::CMSComm(QObject* parent) : QObject(parent), m_pPort(new SerialPort(this))
 {
-    m_pPort->setReadBufferSize(kReadBufferSize);
-    connect(m_pPort, &QSerialPort::readyRead, this, &CMSComm::OnReadyRead);
-    connect(m_pPort, &QSerialPort::errorOccurred, this, &CMSComm::OnPortError);
+    connect(m_pPort, &SerialPort::readyRead, this, &CMSComm::OnReadyRead);
+    connect(m_pPort, &SerialPort::lost, this, &CMSComm::OnDeviceLost);
 }
 
 CMSComm::~CMSComm() = default;
@@ -74,28 +52,17 @@ void CMSComm::SetPortOpen(bool bOpen)
     const QString path = m_portMap->openPath(m_nCommPort);
     if (path.isEmpty())
         throw commError(QStringLiteral("COM%1: no such device").arg(m_nCommPort));
-    // QSerialPort takes a lock file of another form (a dialer's, say) for stale and removes it.
-    if (varnock::serial::heldByLockFile(path))
-        throw commError(QStringLiteral("%1: in use by another program (its lock file)").arg(path));
-
-    FlagScope configuring(m_bConfiguring);
-    m_pPort->clearError();
-    m_pPort->setPortName(path);
-    // Settings given while closed are applied by the open itself; an open
-    // that fails releases the device and its lock again.
-    const QString refused = ApplySettings(m_settings);
-    if (!refused.isEmpty())
-        throw commError(QStringLiteral("%1: %2").arg(path, refused));
-    if (!m_pPort->open(QIODevice::ReadWrite)) {
-        const QString text = m_pPort->errorString();
+    if (!m_pPort->open(path, SerialPort::Access::ReadWrite, SerialPort::Delivery::Events))
+        throw commError(QStringLiteral("%1: %2").arg(path, m_pPort->errorString()));
+    // Settings given while closed take effect with the open; an open they
+    // cannot have releases the device again.
+    const QString refused = m_pPort->apply(m_settings);
+    if (!refused.isEmpty()) {
         m_pPort->close();
-        m_pPort->clearError();
-        throw commError(QStringLiteral("%1: %2").arg(path, text));
+        throw commError(QStringLiteral("%1: %2").arg(path, refused));
     }
-    // USB adapters that wait for DTR start sending now; a pseudo-terminal
-    // has no such line and refuses, which is harmless.
+    // USB adapters that wait for DTR start sending now.
     m_pPort->setDataTerminalReady(true);
-    m_pPort->clearError();
 }
 
 void CMSComm::SetSettings(const QString& strSettings)
@@ -107,11 +74,9 @@ void CMSComm::SetSettings(const QString& strSettings)
         m_settings = *settings;
         return;
     }
-    FlagScope configuring(m_bConfiguring);
-    const QString refused = ApplySettings(*settings);
+    const QString refused = m_pPort->apply(*settings);
     if (!refused.isEmpty()) {
-        ApplySettings(m_settings);
-        m_pPort->clearError();
+        m_pPort->apply(m_settings);
         throw commError(QStringLiteral("Settings \"%1\" refused: %2").arg(settings->toString(), refused));
     }
     m_settings = *settings;
@@ -141,14 +106,9 @@ QByteArray CMSComm::GetInput()
 {
     if (!m_pPort->isOpen())
         return {};
-    {
-        // Take in what the device holds but the event loop has not read yet,
-        // so that a read right after the open really empties the line.
-        FlagScope reading(m_bReading);
-        m_pPort->waitForReadyRead(0);
-    }
-    if (m_pPort->error() == QSerialPort::TimeoutError)
-        m_pPort->clearError();
+    // What the device holds but the event loop has not read yet belongs to
+    // this read too, so that a read right after the open really empties the line.
+    m_pPort->fetchWaiting();
     return m_nInputLen > 0 ? m_pPort->read(m_nInputLen) : m_pPort->readAll();
 }
 
@@ -159,56 +119,15 @@ short CMSComm::GetCommEvent() const
 
 void CMSComm::OnReadyRead()
 {
-    if (m_bReading || m_nRThreshold <= 0 || m_pPort->bytesAvailable() < m_nRThreshold)
+    if (m_nRThreshold <= 0 || m_pPort->bytesAvailable() < m_nRThreshold)
         return;
     m_nCommEvent = kEventReceive;
     emit OnComm();
 }
 
-void CMSComm::OnPortError(QSerialPort::SerialPortError error)
-{
-    if (m_bConfiguring || m_bLosing || !m_pPort->isOpen())
-        return;
-    // A hung-up terminal reads as "ready" forever and each read fails:
-    // QSerialPort would retry at full speed. The device is gone; close it,
-    // but from the event loop, not from inside QSerialPort's own read.
-    const bool lost = error == QSerialPort::ResourceError || (error == QSerialPort::ReadError && IsHungUp());
-    if (!lost)
-        return;
-    m_bLosing = true;
-    QMetaObject::invokeMethod(this, &CMSComm::OnDeviceLost, Qt::QueuedConnection);
-}
-
 void CMSComm::OnDeviceLost()
 {
-    m_bLosing = false;
-    if (!m_pPort->isOpen())
-        return;  // closed meanwhile: nothing to report
-    m_pPort->close();
-    m_pPort->clearError();
+    // The port has closed itself already.
     m_nCommEvent = kEventDeviceLost;
     emit OnComm();
-}
-
-QString CMSComm::ApplySettings(const varnock::serial::CommSettings& settings)
-{
-    // A UART gives one and a half stop bits only with 5 data bits, where the
-    // two-stop setting means exactly that; termios has no other way to ask.
-    QSerialPort::StopBits stopBits = settings.stopBits;
-    if (stopBits == QSerialPort::OneAndHalfStop) {
-        if (settings.dataBits != QSerialPort::Data5)
-            return QStringLiteral("1.5 stop bits need 5 data bits");
-        stopBits = QSerialPort::TwoStop;
-    }
-    // Every setter runs, so that the port holds all of them afterwards.
-    bool ok = m_pPort->setBaudRate(settings.baudRate);
-    ok = m_pPort->setParity(settings.parity) && ok;
-    ok = m_pPort->setDataBits(settings.dataBits) && ok;
-    ok = m_pPort->setStopBits(stopBits) && ok;
-    return ok ? QString() : m_pPort->errorString();
-}
-
-bool CMSComm::IsHungUp() const
-{
-    return varnock::serial::isHungUp(m_pPort->handle());
 }

@@ -1,13 +1,13 @@
 #pragma once
 // The serial control the dialog drives: a port number, an open flag, a
 // settings text, receive properties and one event, OnComm, raised on the GUI
-// thread. The device comes from the port map; the work is QSerialPort's.
+// thread. The device comes from the port map; the line is a SerialPort.
 #include "serial/comm_settings.h"
 #include "serial/port_map.h"
+#include "serial/serial_port.h"
 
 #include <QByteArray>
 #include <QObject>
-#include <QSerialPort>
 #include <QString>
 
 #include <optional>
@@ -63,12 +63,9 @@ signals:
 
 private:
     void OnReadyRead();
-    void OnPortError(QSerialPort::SerialPortError error);
     void OnDeviceLost();
-    QString ApplySettings(const varnock::serial::CommSettings& settings);  // the refusal's text, or empty
-    bool IsHungUp() const;
 
-    QSerialPort* m_pPort;
+    varnock::serial::SerialPort* m_pPort;
     std::optional<varnock::serial::PortMap> m_portMap;
     short m_nCommPort = 1;
     varnock::serial::CommSettings m_settings;
@@ -76,7 +73,4 @@ private:
     short m_nRThreshold = 0;
     short m_nInputLen = 0;
     short m_nCommEvent = 0;
-    bool m_bConfiguring = false;  // errors of our own calls are reported by them
-    bool m_bReading = false;      // Input's own read raises no event
-    bool m_bLosing = false;       // the device is lost; closing is queued
 };

@@ -8,29 +8,30 @@ namespace varnock::serial {
 
 namespace {
 
-std::optional<QSerialPort::Parity> parityFrom(const QString& s)
+std::optional<Parity> parityFrom(const QString& s)
 {
     if (s.size() != 1)
         return std::nullopt;
     switch (s.at(0).toLower().toLatin1()) {
-    case 'n': return QSerialPort::NoParity;
-    case 'e': return QSerialPort::EvenParity;
-    case 'o': return QSerialPort::OddParity;
-    case 'm': return QSerialPort::MarkParity;
-    case 's': return QSerialPort::SpaceParity;
+    case 'n': return Parity::None;
+    case 'e': return Parity::Even;
+    case 'o': return Parity::Odd;
+    case 'm': return Parity::Mark;
+    case 's': return Parity::Space;
     default: return std::nullopt;
     }
 }
 
-char parityLetter(QSerialPort::Parity p)
+char parityLetter(Parity p)
 {
     switch (p) {
-    case QSerialPort::EvenParity: return 'e';
-    case QSerialPort::OddParity: return 'o';
-    case QSerialPort::MarkParity: return 'm';
-    case QSerialPort::SpaceParity: return 's';
-    default: return 'n';
+    case Parity::Even: return 'e';
+    case Parity::Odd: return 'o';
+    case Parity::Mark: return 'm';
+    case Parity::Space: return 's';
+    case Parity::None: break;
     }
+    return 'n';
 }
 
 }  // namespace
@@ -58,14 +59,14 @@ std::optional<CommSettings> CommSettings::parse(const QString& text)
 
     if (data.size() != 1 || data.at(0) < QLatin1Char('5') || data.at(0) > QLatin1Char('8'))
         return std::nullopt;
-    s.dataBits = static_cast<QSerialPort::DataBits>(data.at(0).digitValue());
+    s.dataBits = static_cast<DataBits>(data.at(0).digitValue());
 
     if (stop == QLatin1String("1"))
-        s.stopBits = QSerialPort::OneStop;
+        s.stopBits = StopBits::One;
     else if (stop == QLatin1String("1.5"))
-        s.stopBits = QSerialPort::OneAndHalfStop;
+        s.stopBits = StopBits::OneAndHalf;
     else if (stop == QLatin1String("2"))
-        s.stopBits = QSerialPort::TwoStop;
+        s.stopBits = StopBits::Two;
     else
         return std::nullopt;
     return s;
@@ -73,7 +74,7 @@ std::optional<CommSettings> CommSettings::parse(const QString& text)
 
 QString CommSettings::toString() const
 {
-    const char* stop = stopBits == QSerialPort::TwoStop ? "2" : stopBits == QSerialPort::OneAndHalfStop ? "1.5" : "1";
+    const char* stop = stopBits == StopBits::Two ? "2" : stopBits == StopBits::OneAndHalf ? "1.5" : "1";
     return QStringLiteral("%1,%2,%3,%4")
         .arg(baudRate)
         .arg(QLatin1Char(parityLetter(parity)))

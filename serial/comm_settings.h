@@ -1,18 +1,21 @@
 #pragma once
 // The serial control's settings text "baud,parity,data,stop", parsed and
 // written back.
-#include <QSerialPort>
 #include <QString>
 
 #include <optional>
 
 namespace varnock::serial {
 
+enum class Parity { None, Even, Odd, Mark, Space };
+enum class DataBits { Five = 5, Six = 6, Seven = 7, Eight = 8 };
+enum class StopBits { One, OneAndHalf, Two };
+
 struct CommSettings {
     qint32 baudRate = 9600;
-    QSerialPort::Parity parity = QSerialPort::NoParity;
-    QSerialPort::DataBits dataBits = QSerialPort::Data8;
-    QSerialPort::StopBits stopBits = QSerialPort::OneStop;
+    Parity parity = Parity::None;
+    DataBits dataBits = DataBits::Eight;
+    StopBits stopBits = StopBits::One;
 
     // Parity n/e/o/m/s (either case), data bits 5 to 8, stop bits 1, 1.5 or 2
     // and a positive baud rate; blanks around each field are allowed, since

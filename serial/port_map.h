@@ -13,6 +13,9 @@
 // a link is the user's own name for a device and is followed again, while a
 // number a system device got stays with that device, so a device plugged in
 // meanwhile cannot take over a number the list already shows.
+//
+// On Windows COMn is the system's own port \\.\COMn for every n: there are
+// no links and no lister, and the probe tells which of them exist.
 #include <QMap>
 #include <QSet>
 #include <QString>
@@ -30,8 +33,8 @@ public:
     static constexpr int kLastPort = 15;
 
     // The system's serial devices come from `lister` when given, else from
-    // the process-wide lister (setSystemDeviceLister), else from Qt's
-    // enumeration. The map is read once, here.
+    // the process-wide lister (setSystemDeviceLister), else from the
+    // system's enumeration. The map is read once, here.
     explicit PortMap(const DeviceLister& lister = {});
 
     // $XDG_CONFIG_HOME/varnock/ports (~/.config/varnock/ports by default).
@@ -40,9 +43,6 @@ public:
     // Replaces Qt's enumeration for every PortMap built without a lister of
     // its own; an empty function restores it. For tests.
     static void setSystemDeviceLister(DeviceLister lister);
-
-    // Qt's enumeration of the system's serial devices, as device paths.
-    static QStringList qtSystemDevices();
 
     // A USB or ACM adapter (/dev/ttyUSB*, /dev/ttyACM*): what a camera board
     // shows up as, unlike a board's own UART (/dev/ttyS*).
@@ -65,6 +65,8 @@ public:
     const QMap<int, QString>& ports() const { return m_ports; }
 
 private:
+    static const DeviceLister& processLister();
+
     QMap<int, QString> m_ports;
     QSet<int> m_linked;  // numbers a comN link names, with or without a device
 };

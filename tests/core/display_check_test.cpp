@@ -39,6 +39,27 @@ TEST(DisplayCheck, OnlyX11AloneIsCheckedBeforeQt)
     }
 }
 
+TEST(DisplayCheck, PlatformNamesWithoutTheirOptions)
+{
+    using Names = std::vector<std::string>;
+    const struct {
+        const char* platform;
+        Names names;
+    } cases[] = {
+        {"", {}},
+        {";", {}},
+        {"xcb", {"xcb"}},
+        {"xcb:nograb;offscreen", {"xcb", "offscreen"}},
+        {";wayland-egl;;xcb;", {"wayland-egl", "xcb"}},
+        {":nograb", {}},
+        {"windows:darkmode=1", {"windows"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.platform);
+        EXPECT_EQ(platformNames(c.platform), c.names);
+    }
+}
+
 TEST(DisplayCheck, MessageSaysWhatIsMissingAndWhatToDo)
 {
     EXPECT_EQ(noDisplayMessage(""),

@@ -47,7 +47,6 @@ TEST(Template102, DialogFrame)
     EXPECT_EQ(t.height, 419);
     EXPECT_STREQ(t.caption, "pro v1.0");
     EXPECT_STREQ(t.fontFamily, "SimSun");
-    EXPECT_STREQ(t.fallbackFontFamily, "WenQuanYi Micro Hei");
     EXPECT_EQ(t.fontPointSize, 9);
     EXPECT_EQ(t.fontBaseWidth, 6);
     EXPECT_EQ(t.fontBaseHeight, 12);

@@ -17,6 +17,10 @@ class WriteGate;
 std::string writeWholeFile(const std::string& folder, const std::string& name, const uint8_t* data,
                            std::size_t size, WriteGate* gate = nullptr);
 
+// Once, at the start: a file that grows past the system's size limit fails
+// its write, which the recorder reports, instead of ending the process.
+void failWritesPastTheSizeLimit();
+
 // Every byte received, appended in order straight to the file, so that what
 // was written is there even if the recorder dies.
 class RawRecording {

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -87,6 +88,12 @@ std::string writeWholeFile(const std::string& folder, const std::string& name, c
         return failure(path, error);
     }
     return {};
+}
+
+void failWritesPastTheSizeLimit()
+{
+    // Without this, SIGXFSZ ends the process; ignored, write() fails with EFBIG.
+    std::signal(SIGXFSZ, SIG_IGN);
 }
 
 RawRecording::~RawRecording()

@@ -5,22 +5,17 @@ namespace varnock::capture {
 std::string CaptureLine::open(const std::string& path, uint32_t baud)
 {
     m_path = path;
-    m_port.setPortName(QString::fromStdString(path));
-    const auto refused = [&] {
-        const std::string text = "cannot open " + path + ": " + m_port.errorString().toStdString();
+    const QString device = QString::fromStdString(path);
+    if (!m_port.open(device, serial::SerialPort::Access::Read, serial::SerialPort::Delivery::Direct))
+        return "cannot open " + path + ": " + m_port.errorString().toStdString();
+    serial::CommSettings settings;
+    settings.baudRate = static_cast<qint32>(baud);
+    if (const QString refused = m_port.apply(settings); !refused.isEmpty()) {
         m_port.close();
-        return text;
-    };
-    if (!m_port.open(QIODevice::ReadOnly))
-        return refused();
-    if (!m_port.setBaudRate(static_cast<qint32>(baud)) || !m_port.setDataBits(QSerialPort::Data8)
-        || !m_port.setParity(QSerialPort::NoParity) || !m_port.setStopBits(QSerialPort::OneStop)
-        || !m_port.setFlowControl(QSerialPort::NoFlowControl))
-        return refused();
-    // USB devices that wait for DTR start sending now, as with the viewer; a
-    // pseudo-terminal has no such line and refuses, which is harmless.
+        return "cannot open " + path + ": " + refused.toStdString();
+    }
+    // USB devices that wait for DTR start sending now, as with the viewer.
     m_port.setDataTerminalReady(true);
-    m_port.clearError();
     return {};
 }
 

@@ -14,7 +14,6 @@
 #include <QCoreApplication>
 
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <iostream>
 #include <memory>
@@ -54,8 +53,7 @@ int main(int argc, char** argv)
 {
     // Blocked from the start, so a stop that comes early is kept until the loop looks.
     const varnock::common::StopSignals stops;
-    // A file past the size limit fails its write with EFBIG instead of ending the process.
-    std::signal(SIGXFSZ, SIG_IGN);
+    failWritesPastTheSizeLimit();
 
     const std::vector<std::string> args(argv + 1, argv + argc);
     const auto parsed = parseCaptureOptions(args);

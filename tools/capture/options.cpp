@@ -205,7 +205,7 @@ frame) and ends at the last byte its picture used.
 )",
                              kSections, kOptions, R"(Options take their value as "--cols 8" or "--cols=8"; a repeated option counts
 once, the last one given.
-
+)" + common::systemUsageNote() + R"(
 Progress goes to stderr twice a second when it is a terminal; a summary line
 always. Exit status: 0 when it stopped as asked, 1 when the port cannot be
 opened, the device goes away or a file cannot be written (one line on stderr

@@ -46,14 +46,6 @@ std::optional<std::string> applyFrameOption(const std::string& name, const std::
     return takeNumber(name, value, 1, kMaxSide, name == "--cols" ? frame.cols : frame.rows);
 }
 
-std::string devicePathAsGiven(const std::string& path)
-{
-    const auto startsWith = [&](const char* prefix) { return path.rfind(prefix, 0) == 0; };
-    if (path.empty() || startsWith("/") || startsWith("./") || startsWith("../"))
-        return path;
-    return "./" + path;
-}
-
 std::optional<int> parseComName(const std::string& text, int max)
 {
     if (text.size() < 4)

@@ -48,11 +48,17 @@ std::optional<std::string> takeNumber(const std::string& name, const std::string
     return std::nullopt;
 }
 
-// --device's path as the serial port opens it: a relative path is given a
-// leading "./", since the port looks a name without "/", "./" or "../" in
-// front up under /dev ("vtty", "sub/vtty"); it names a file in the working
-// folder, as any path on a command line does.
+// --device's value as the serial port opens it (option_words_*.cpp).
+// POSIX: a relative path is given a leading "./", since the port looks a name
+// without "/", "./" or "../" in front up under /dev ("vtty", "sub/vtty"); it
+// names a file in the working folder, as any path on a command line does.
+// Windows: COMn, in any case, is the port \\.\COMn, which also reaches
+// COM10 and up; any other name (\\.\CNCA0, say) is opened as given.
 std::string devicePathAsGiven(const std::string& path);
+
+// Lines a usage text adds about --device and the stop signals on this
+// system; empty where the text says it all.
+std::string systemUsageNote();
 
 // COM1..COM<max> in any case; no leading zero.
 std::optional<int> parseComName(const std::string& text, int max);

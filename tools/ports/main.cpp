@@ -6,6 +6,7 @@
 #include "serial/port_probe.h"
 #include "tools/ports/query.h"
 #include "tools/ports/options.h"
+#include "tools/ports/system_modes.h"
 #include "tools/common/tool_main.h"
 
 #include <QCoreApplication>
@@ -23,6 +24,8 @@ int main(int argc, char** argv)
     if (const auto status = varnock::common::answerOpening({"varnock-ports", usageError, mode && *mode == PortsMode::Help,
                                                             mode && *mode == PortsMode::Version, portsUsage}))
         return *status;
+    if (const std::string unavailable = modeUnavailable(*mode); !unavailable.empty())
+        return varnock::common::failWith("varnock-ports", unavailable, varnock::common::kExitUsage);
 
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);

@@ -1,6 +1,7 @@
 #include "tools/ports/options.h"
 
 #include "tools/common/usage.h"
+#include "tools/ports/system_modes.h"
 
 #include <optional>
 
@@ -61,7 +62,7 @@ not open is left out: each device is opened and closed again, as the viewer
 does once at its start (which resets a board that wires DTR to its reset).
 
 )",
-                             kSections, kOptions, R"(
+                             kSections, kOptions, systemNote() + R"(
 Exit status: 0 when it answered (an empty list too), 1 when --free-link finds
 every name taken, 2 for bad options. The manual tells more: man varnock-ports.
 )");

@@ -5,19 +5,21 @@ namespace varnock::sim {
 bool SimDevice::open(const std::string& path, uint32_t baud, std::string* error)
 {
     m_path = path;
-    m_port.setPortName(QString::fromStdString(path));
-    // Write only: nothing is expected back, and the port's own reader stays off.
-    const bool ok = m_port.open(QIODevice::WriteOnly) && m_port.setBaudRate(static_cast<qint32>(baud))
-        && m_port.setDataBits(QSerialPort::Data8) && m_port.setParity(QSerialPort::NoParity)
-        && m_port.setStopBits(QSerialPort::OneStop) && m_port.setFlowControl(QSerialPort::NoFlowControl);
-    if (!ok && error)
-        *error = "cannot use the device " + path + ": " + m_port.errorString().toStdString();
-    return ok;
-}
-
-common::NativeHandle SimDevice::handle() const
-{
-    return common::nativeHandleOf(m_port.handle());
+    // Write only: nothing is expected back.
+    QString refused;
+    if (!m_port.open(QString::fromStdString(path), serial::SerialPort::Access::Write,
+                     serial::SerialPort::Delivery::Direct)) {
+        refused = m_port.errorString();
+    } else {
+        serial::CommSettings settings;
+        settings.baudRate = static_cast<qint32>(baud);
+        refused = m_port.apply(settings);
+        if (!refused.isEmpty())
+            m_port.close();
+    }
+    if (!refused.isEmpty() && error)
+        *error = "cannot use the device " + path + ": " + refused.toStdString();
+    return refused.isEmpty();
 }
 
 }  // namespace varnock::sim

@@ -58,7 +58,7 @@ bool PortLink::create(int n, const std::string& target, std::string* error)
     // The record first: from the moment the link names our terminal, a
     // reader can tell it from a leftover. Both are made under private names
     // and renamed over, so a reader never sees a name missing or half made.
-    const fs::path record = QFile::encodeName(varnock::serial::linkOwnerPath(QFile::decodeName(folder.c_str()), n)).toStdString();
+    const fs::path record = QFile::encodeName(varnock::serial::linkOwnerPath(QFile::decodeName(folder.string().c_str()), n)).toStdString();
     const QByteArray recordText = varnock::serial::linkOwnerText({QCoreApplication::applicationPid(), QFile::decodeName(target.c_str())});
     const fs::path recordTemporary = record.string() + "." + std::to_string(QCoreApplication::applicationPid());
     {

@@ -7,6 +7,7 @@
 #include "tools/sim/pty.h"
 #include "tools/sim/replay.h"
 #include "tools/sim/run.h"
+#include "tools/sim/system_modes.h"
 #include "tools/common/stop_signals.h"
 #include "tools/common/tool_main.h"
 
@@ -39,6 +40,12 @@ int main(int argc, char** argv)
     const auto parsed = parseSimOptions(args);
     const auto* usageError = std::get_if<std::string>(&parsed);
     const SimOptions* given = std::get_if<SimOptions>(&parsed);
+    // What this system lacks is refused as a bad option is, unless --help or --version answers.
+    std::string unavailable;
+    if (given && !given->help && !given->version)
+        unavailable = modeUnavailable(*given);
+    if (!unavailable.empty())
+        usageError = &unavailable;
     if (const auto status = varnock::common::answerOpening(
             {"varnock-sim", usageError, given && given->help, given && given->version, simUsage}))
         return *status;

@@ -2,6 +2,7 @@
 
 #include "tools/common/option_words.h"
 #include "tools/common/usage.h"
+#include "tools/sim/system_modes.h"
 
 #include <algorithm>
 #include <iterator>
@@ -212,7 +213,7 @@ off the flag; --replay sends its bytes as they are.
 )",
                              kSections, kOptions, R"(Options take their value as "--cols 8" or "--cols=8"; a repeated option counts
 once, the last one given. The manual tells more: man varnock-sim.
-
+)" + systemNote() + common::systemUsageNote() + R"(
 It never blocks on a reader that has stopped: it waits for it. It ends on
 SIGINT, SIGTERM or SIGHUP, and after K frames (or the recording, unless it
 loops) once the reader has taken every byte or 2 seconds have passed.

@@ -1,5 +1,6 @@
 // Frame pictures as files: each format read back by Qt gives the same grey
-// levels, and a file appears whole or not at all, also when the disk is full.
+// levels, a file appears whole and replaces the one before, the writer thread
+// keeps the order. The failures are the platforms' own (files_*_test.cpp).
 #include "tools/capture/encode.h"
 #include "tools/capture/file.h"
 #include "tools/capture/frames.h"
@@ -13,9 +14,6 @@
 #include <QImage>
 #include <QImageReader>
 #include <QTemporaryDir>
-
-#include <csignal>
-#include <sys/resource.h>
 
 namespace varnock::capture {
 namespace {
@@ -37,29 +35,6 @@ QStringList allEntries(const QString& folder)
 {
     return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
 }
-
-// A file size limit for the length of a scope; the signal it would raise is
-// ignored so that write() fails with EFBIG, as the recorder arranges.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = m_old;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_oldHandler);
-    }
-
-private:
-    rlimit m_old{};
-    void (*m_oldHandler)(int);
-};
 
 TEST(CaptureFiles, EachFormatReadsBackAsTheSameGreys)
 {
@@ -117,52 +92,6 @@ TEST(CaptureFiles, WholeFileReplacesAndLeavesNothingElse)
     EXPECT_TRUE(QFile::permissions(dir.filePath("frame-000001.pgm")) & QFileDevice::ReadOther);
 }
 
-TEST(CaptureFiles, FailedWritesLeaveNoPartialFileAndTheOldOneIntact)
-{
-    QTemporaryDir dir;
-    const std::string folder = dir.path().toStdString();
-    const Bytes old(100, 7), big(5000, 9);
-    ASSERT_EQ(writeWholeFile(folder, "frame-000001.png", old.data(), old.size()), "");
-
-    {
-        const FileSizeLimit limit(4096);
-        const std::string error = writeWholeFile(folder, "frame-000001.png", big.data(), big.size());
-        EXPECT_EQ(error, "cannot write " + folder + "/frame-000001.png: File too large");
-        const std::string another = writeWholeFile(folder, "frame-000002.png", big.data(), big.size());
-        EXPECT_NE(another.find("File too large"), std::string::npos) << another;
-    }
-    EXPECT_EQ(fileBytes(dir.filePath("frame-000001.png")), old);
-    EXPECT_EQ(allEntries(dir.path()), QStringList{"frame-000001.png"});
-
-    const std::string missing = writeWholeFile(folder + "/no/such/folder", "f.pgm", old.data(), old.size());
-    EXPECT_EQ(missing, "cannot write " + folder + "/no/such/folder/f.pgm: No such file or directory");
-}
-
-TEST(CaptureFiles, RawRecordingKeepsWhatWasWrittenBeforeAFailure)
-{
-    QTemporaryDir dir;
-    const std::string path = dir.filePath("rec.bin").toStdString();
-    RawRecording raw;
-    ASSERT_EQ(raw.open(path), "");
-    Bytes all;
-    for (int i = 0; i < 3; ++i) {
-        const Bytes piece(700, static_cast<uint8_t>(i));
-        ASSERT_EQ(raw.append(piece.data(), piece.size()), "");
-        all.insert(all.end(), piece.begin(), piece.end());
-    }
-    {
-        const FileSizeLimit limit(2500);
-        const Bytes piece(700, 3);
-        EXPECT_EQ(raw.append(piece.data(), piece.size()), "cannot write " + path + ": File too large");
-        all.insert(all.end(), piece.begin(), piece.begin() + 400);  // up to the limit
-    }
-    EXPECT_EQ(raw.close(), "");
-    EXPECT_EQ(fileBytes(QString::fromStdString(path)), all);
-
-    RawRecording nowhere;
-    EXPECT_EQ(nowhere.open("/nonexistent-folder/rec.bin"), "cannot write /nonexistent-folder/rec.bin: No such file or directory");
-}
-
 TEST(CaptureFiles, FramesAreNumberedInAFolderMadeForThem)
 {
     QTemporaryDir dir;
@@ -183,9 +112,9 @@ TEST(CaptureFiles, FramesAreNumberedInAFolderMadeForThem)
     EXPECT_NE(onAFile.prepare(), "");
 }
 
-// The writer thread keeps the order, waits for room rather than dropping a
-// picture, and stops at the first failed write.
-TEST(CaptureFiles, QueuedFramesAreWrittenInOrderUntilAWriteFails)
+// The writer thread keeps the order and waits for room rather than dropping
+// a picture.
+TEST(CaptureFiles, QueuedFramesAreWrittenInOrder)
 {
     QTemporaryDir dir;
     const QString folder = dir.filePath(QStringLiteral("q"));
@@ -210,20 +139,6 @@ TEST(CaptureFiles, QueuedFramesAreWrittenInOrderUntilAWriteFails)
         ASSERT_EQ(file.size(), 11u + 21u);
         EXPECT_EQ(file[11], i) << names[i].toStdString();  // the first pixel, after "P5\n7 3\n255\n"
     }
-
-    FrameFiles full(dir.filePath(QStringLiteral("full")).toStdString(), Format::Pgm, 7, 3);
-    ASSERT_EQ(full.prepare(), "");
-    const FileSizeLimit limit(20);  // smaller than one file
-    FrameQueue queue(full, 64);  // three pictures at most: the pushes meet the failure
-    int accepted = 0;
-    for (int i = 0; i < 1000 && queue.push(testPixels()); ++i)
-        ++accepted;
-    EXPECT_LT(accepted, 1000);  // refused once the writer failed
-    EXPECT_TRUE(queue.failed());
-    EXPECT_NE(queue.finish().find("frame-000001.pgm: File too large"), std::string::npos);
-    EXPECT_EQ(queue.written(), 0u);
-    EXPECT_FALSE(queue.push(testPixels()));
-    EXPECT_TRUE(allEntries(dir.filePath(QStringLiteral("full"))).isEmpty());
 }
 
 }  // namespace

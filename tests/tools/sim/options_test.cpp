@@ -70,10 +70,6 @@ TEST(SimOptions, EachOptionSetsItsField)
         {{"--link", "com3"}, [](SimOptions& o) { o.link = 3; }},
         {{"--link", "COM15"}, [](SimOptions& o) { o.link = 15; }},
         {{"--device", "/dev/ttyUSB0"}, [](SimOptions& o) { o.device = "/dev/ttyUSB0"; }},
-        // A relative path names a file in the working folder, not one under /dev.
-        {{"--device", "vtty"}, [](SimOptions& o) { o.device = "./vtty"; }},
-        {{"--device=sub/vtty"}, [](SimOptions& o) { o.device = "./sub/vtty"; }},
-        {{"--device", "../vtty"}, [](SimOptions& o) { o.device = "../vtty"; }},
         {{"--cols", "5", "--cols", "7"}, [](SimOptions& o) { o.cols = 7; }},
         {{"--replay", "rec.bin"}, [](SimOptions& o) { o.replay = "rec.bin"; }},
         {{"--replay=rec.bin", "--loop", "--max"}, [](SimOptions& o) { o.replay = "rec.bin"; o.loop = true; o.max = true; }},

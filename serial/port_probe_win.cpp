@@ -1,0 +1,34 @@
+#include "serial/port_probe.h"
+
+#include "serial/open_guard.h"
+
+#include <windows.h>
+
+namespace varnock::serial {
+
+// Windows keeps no lock files: a held port refuses the open itself.
+QString lockFilePath(const QString&)
+{
+    return {};
+}
+
+bool heldByLockFile(const QString&)
+{
+    return false;
+}
+
+bool probeDevice(const QString& path)
+{
+    if (path.isEmpty() || heldByAnotherOpen(path))
+        return false;
+    // Exclusive, as the port will be opened: a port another program holds
+    // refuses. Nothing is set on the line, and it is closed again at once.
+    const HANDLE handle = CreateFileW(reinterpret_cast<const wchar_t*>(path.utf16()), GENERIC_READ | GENERIC_WRITE, 0,
+                                      nullptr, OPEN_EXISTING, 0, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return false;
+    CloseHandle(handle);
+    return true;
+}
+
+}  // namespace varnock::serial

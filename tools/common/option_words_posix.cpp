@@ -1,0 +1,18 @@
+#include "tools/common/option_words.h"
+
+namespace varnock::common {
+
+std::string devicePathAsGiven(const std::string& path)
+{
+    const auto startsWith = [&](const char* prefix) { return path.rfind(prefix, 0) == 0; };
+    if (path.empty() || startsWith("/") || startsWith("./") || startsWith("../"))
+        return path;
+    return "./" + path;
+}
+
+std::string systemUsageNote()
+{
+    return {};
+}
+
+}  // namespace varnock::common
