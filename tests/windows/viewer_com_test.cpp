@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QImage>
 #include <QStandardPaths>
 
@@ -60,6 +61,8 @@ protected:
 
 TEST_F(ViewerComTest, ShowsTheSimulatorsFrameAndSavesIt)
 {
+    // The real window system's plugin, not the offscreen one.
+    EXPECT_EQ(QGuiApplication::platformName(), QStringLiteral("windows"));
     CVarnockDlg& d = open();
     const QImage erased = surface();
     confirm(cols, rows);
