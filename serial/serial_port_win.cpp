@@ -183,9 +183,9 @@ bool SerialPort::open(const QString& path, Access access, Delivery delivery)
         d->error = QStringLiteral("in use by another program");
         return false;
     }
-    DWORD rights = 0;
-    if (access != Access::Write)
-        rights |= GENERIC_READ;
+    // Writers ask to read too: Wine refuses a write-only open of a COM port
+    // as a sharing violation, and nothing is read through it.
+    DWORD rights = GENERIC_READ;
     if (access != Access::Read)
         rights |= GENERIC_WRITE;
     // No sharing: Windows refuses any other open while this one lasts.

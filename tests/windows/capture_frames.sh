@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Usage: capture_frames.sh WINE_RUN CAPTURE_EXE LINUX_SIM
+# Usage: capture_frames.sh WINE_RUN CAPTURE_EXE LINUX_SIM  (VARNOCK_WINEPREFIX: the prefix)
 # varnock-capture.exe records a known stream that the Linux simulator replays
-# into COMn: each frame file must hold its slice of the stream, the raw file
-# the whole stream.
+# in a loop into COMn. Where in the loop the recording starts depends on when
+# the port was opened; from there on nothing may be lost or changed: the raw
+# file must be an unbroken run of the looped stream, and each frame file the
+# raw file's next M x N bytes.
 set -euo pipefail
 wine_run=$1 capture=$2 sim=$3
 here=$(cd "$(dirname "$0")" && pwd)
@@ -11,21 +13,28 @@ trap 'rm -rf "$work"' EXIT
 
 cols=40 rows=30 frames=3
 size=$((cols * rows))
-head -c $((size * frames)) /dev/urandom >"$work/stream.bin"
+head -c $((size * 2 + 77)) /dev/urandom >"$work/stream.bin"
 
-"$here/sim_to_com.sh" --when-open "$cols" "$rows" 115200 \
-  "$sim" --device @DEVICE@ --replay "$work/stream.bin" --baud 115200 -- \
+env WINEPREFIX="$VARNOCK_WINEPREFIX" "$here/com_pair.sh" "$here/sim_to_com.sh" --when-open "$cols" "$rows" 115200 \
+  "$sim" --device @DEVICE@ --replay "$work/stream.bin" --loop --baud 115200 -- \
   bash -c '"$1" "$2" --port "$VARNOCK_TEST_PORT" --cols "$3" --rows "$4" --protocol default \
              --format pgm --frames "$5" --seconds 60 --out "$6" --raw "$6/raw.bin"' \
   _ "$wine_run" "$capture" "$cols" "$rows" "$frames" "$work/out"
 
-cmp "$work/stream.bin" "$work/out/raw.bin"
+hex() { od -An -v -tx1 "$@" | tr -d ' \n'; }
+raw_size=$(stat -c %s "$work/out/raw.bin")
+[ "$raw_size" -ge $((size * frames)) ] || { echo "raw file of $raw_size bytes" >&2; exit 1; }
+loops=$((raw_size / $(stat -c %s "$work/stream.bin") + 2))
+looped=$(for _ in $(seq "$loops"); do hex "$work/stream.bin"; done)
+raw=$(hex "$work/out/raw.bin")
+[[ $looped == *"$raw"* ]] || { echo "the raw file is no unbroken run of the stream" >&2; exit 1; }
 for i in $(seq "$frames"); do
   file=$(printf '%s/out/frame-%06d.pgm' "$work" "$i")
-  header=$(head -c 15 "$file" | tr '\n' ' ')
+  header=$(head -c 13 "$file" | tr '\n' ' ')
   [ "$header" = "P5 $cols $rows 255 " ] || { echo "$file: header \"$header\"" >&2; exit 1; }
-  tail -c "$size" "$file" | cmp - <(dd if="$work/stream.bin" bs="$size" skip=$((i - 1)) count=1 status=none)
+  [ "$(tail -c "$size" "$file" | hex)" = "${raw:$(((i - 1) * size * 2)):$((size * 2))}" ] \
+    || { echo "$file is not bytes $(((i - 1) * size)).. of the raw file" >&2; exit 1; }
 done
 extra=$(find "$work/out" -mindepth 1 ! -name 'frame-00000[1-3].pgm' ! -name raw.bin)
 [ -z "$extra" ] || { echo "unexpected files: $extra" >&2; exit 1; }
-echo "3 frames and the raw stream recorded intact"
+echo "$frames frames and $raw_size raw bytes recorded intact"

@@ -5,6 +5,7 @@
 #   com_pair.sh COMMAND [ARGS...]
 # COMMAND sees
 #   VARNOCK_COM_PAIR=COMA,COMB     the two ports (A, B >= 3)
+#   VARNOCK_COM_PAIR_DEVICES=A,B   their pseudo-terminals' Linux paths
 #   VARNOCK_COM_ABSENT=COMC        a number no link names while it runs
 #   VARNOCK_COM_PAIR_HANG_UP=PATH  a Windows path: creating that file ends socat,
 #                                  so both ports hang up as an unplugged device does
@@ -90,11 +91,13 @@ ln -s "$(readlink -f "$work/b")" "$devices/com$b"
 watcher_pid=$!
 
 export VARNOCK_COM_PAIR="COM$a,COM$b"
+export VARNOCK_COM_PAIR_DEVICES="$(readlink -f "$work/a"),$(readlink -f "$work/b")"
 export VARNOCK_COM_ABSENT="COM$absent"
 export VARNOCK_COM_PAIR_HANG_UP="Z:${work//\//\\}\\hang-up"
 # Wine's server and system processes live on after the program that started
 # them, holding its output open: ctest would wait for them before the test
 # ends. So the output goes through a file that they may keep.
+: >"$work/output"
 "$@" >"$work/output" 2>&1 </dev/null &
 command_pid=$!
 tail -n +1 -s 0.1 --pid="$command_pid" -f "$work/output"
