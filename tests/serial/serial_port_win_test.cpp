@@ -120,6 +120,22 @@ protected:
         ASSERT_EQ(device.apply(at(baud)), QString());
     }
 
+    // Opens the port under test, COMA, through the serial control at 115200,
+    // one receive event per byte; each event's code goes to codes, its bytes
+    // to received.
+    void openControl(CMSComm& comm, QByteArray& received, std::vector<short>& codes)
+    {
+        QObject::connect(&comm, &CMSComm::OnComm, [&] {
+            codes.push_back(comm.GetCommEvent());
+            if (comm.GetCommEvent() == CMSComm::kEventReceive)
+                received += comm.GetInput();
+        });
+        comm.SetCommPort(portNumber(pair.a));
+        ASSERT_NO_THROW(comm.SetPortOpen(true));
+        comm.SetSettings(QStringLiteral("115200,n,8,1 "));
+        comm.SetRThreshold(1);
+    }
+
     ComPair pair;
 };
 
@@ -159,15 +175,9 @@ TEST_F(SerialPortWinTest, TheSerialControlReceivesThroughThePortMap)
     CMSComm comm;
     QByteArray received;
     std::vector<short> codes;
-    QObject::connect(&comm, &CMSComm::OnComm, [&] {
-        codes.push_back(comm.GetCommEvent());
-        if (comm.GetCommEvent() == CMSComm::kEventReceive)
-            received += comm.GetInput();
-    });
-    comm.SetCommPort(portNumber(pair.a));
-    ASSERT_NO_THROW(comm.SetPortOpen(true));
-    comm.SetSettings(QStringLiteral("115200,n,8,1 "));
-    comm.SetRThreshold(1);
+    openControl(comm, received, codes);
+    if (HasFatalFailure())
+        return;
     comm.SetInputLen(0);
     EXPECT_EQ(comm.GetInput(), QByteArray());
 
@@ -370,15 +380,9 @@ TEST_F(SerialPortWinTest, AHangUpIsReportedAsTheDeviceLost)
     CMSComm comm;
     QByteArray received;
     std::vector<short> codes;
-    QObject::connect(&comm, &CMSComm::OnComm, [&] {
-        codes.push_back(comm.GetCommEvent());
-        if (comm.GetCommEvent() == CMSComm::kEventReceive)
-            received += comm.GetInput();
-    });
-    comm.SetCommPort(portNumber(pair.a));
-    ASSERT_NO_THROW(comm.SetPortOpen(true));
-    comm.SetSettings(QStringLiteral("115200,n,8,1 "));
-    comm.SetRThreshold(1);
+    openControl(comm, received, codes);
+    if (HasFatalFailure())
+        return;
     SerialPort device;
     openDevice(device, 115200);
     DWORD written = 0;
