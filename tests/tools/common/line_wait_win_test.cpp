@@ -122,34 +122,46 @@ TEST_F(LineWaitOnWindows, BytesArriveWholeAndInOrder)
     }
 }
 
-TEST_F(LineWaitOnWindows, AHangUpEndsTheWaitAfterWhatCameBefore)
+// The kernel drops what the terminal had not yet read when its other side
+// closes, so the words are read before the hang-up: a hang-up that came
+// while they waited would lose them, as an adapter pulled out would.
+TEST_F(LineWaitOnWindows, AHangUpEndsTheWaitAndFailsTheWrites)
 {
     const std::string words = "last words";
     std::string error;
     ASSERT_EQ(writeSome(b(), reinterpret_cast<const uint8_t*>(words.data()), words.size(), &error),
               static_cast<long>(words.size()))
         << error;
-    ASSERT_TRUE(m_stops.waitForLine(a(), true, false, 10s).readable);
+    std::string received;
+    const auto readWhatWaits = [&] {
+        uint8_t chunk[256];
+        const long n = readSome(a(), chunk, sizeof chunk, &error);
+        ASSERT_GE(n, 0) << error;
+        received.append(reinterpret_cast<const char*>(chunk), static_cast<std::size_t>(n));
+    };
+    for (int i = 0; i < 100 && received.size() < words.size(); ++i) {
+        if (m_stops.waitForLine(a(), true, false, 100ms).readable)
+            readWhatWaits();
+    }
+    ASSERT_EQ(received, words);
 
     // socat ends and takes the other side of both ports with it.
     QFile hangUp(qEnvironmentVariable("VARNOCK_COM_PAIR_HANG_UP"));
     ASSERT_TRUE(hangUp.open(QIODevice::WriteOnly)) << hangUp.fileName().toStdString();
     hangUp.close();
 
-    std::string received;
     LineReady ready;
     for (int i = 0; i < 100 && !ready.hungUp; ++i) {
         ready = m_stops.waitForLine(a(), true, false, 100ms);
         ASSERT_FALSE(ready.failed);
         ASSERT_EQ(ready.error, "");
-        if (ready.readable) {
-            uint8_t chunk[256];
-            const long n = readSome(a(), chunk, sizeof chunk, &error);
-            ASSERT_GE(n, 0) << error;
-            received.append(reinterpret_cast<const char*>(chunk), static_cast<std::size_t>(n));
-        }
+        ASSERT_FALSE(ready.readable && !ready.hungUp) << "bytes after the last words";
     }
     ASSERT_TRUE(ready.hungUp) << "no hang-up within 10 s";
+    // Readable too, so that a tool reads what may still wait before it ends;
+    // that read succeeds and finds nothing more.
+    EXPECT_TRUE(ready.readable);
+    readWhatWaits();
     EXPECT_EQ(received, words);
     // The simulator's side: a write to a port that hung up fails with a reason.
     const uint8_t byte = 1;
