@@ -93,6 +93,24 @@ kill -INT "$sim_pid"
 finish "$sim_pid" 20
 [ "$status" -eq 0 ] || fail "Ctrl+C ended the simulator with status $status: $(text "$work/sim.err")"
 
+# A recording replayed from a folder named in Chinese and French, which the
+# ANSI code page of a Western system cannot spell, recorded into another:
+# names reach the programs whole (Wine reads the command line in the locale's encoding).
+named="$work/录音 é"
+mkdir "$named"
+head -c 3000 /dev/urandom >"$named/流.bin"
+LC_ALL=C.UTF-8 start capture "$capture" --device "$b" --frames 0 --raw "$(winpath "$named/收到.bin")"
+capture_pid=$pid
+wait_for_bytes "$named/收到.bin" 0
+LC_ALL=C.UTF-8 start sim "$sim" --device "$a" --replay "$(winpath "$named/流.bin")"
+sim_pid=$pid
+finish "$sim_pid" 30
+[ "$status" -eq 0 ] || fail "the replay ended with status $status: $(text "$work/sim.err")"
+wait_for_bytes "$named/收到.bin" 3000
+kill -INT "$capture_pid"
+finish "$capture_pid" 20
+cmp -s "$named/流.bin" "$named/收到.bin" || fail "the replay did not arrive whole: $(ls -la "$named" 2>&1)"
+
 # Ctrl+C ends the recorder in order: the summary, status 0, every byte in the raw file.
 start sim "$sim" --device "$a" --cols 8 --rows 4
 sim_pid=$pid

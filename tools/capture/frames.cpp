@@ -8,6 +8,8 @@
 #include <optional>
 #include <system_error>
 
+// Paths are UTF-8 strings: u8path, since on Windows a path made from a plain
+// string reads it in the ANSI code page.
 namespace varnock::capture {
 
 FrameFiles::FrameFiles(const std::string& folder, Format format, int cols, int rows)
@@ -21,18 +23,19 @@ std::string FrameFiles::prepare()
     std::error_code error;
     // The folders that are missing, so that a run that cannot start leaves none.
     m_created.clear();
-    fs::path folder = fs::absolute(m_folder, error).lexically_normal();
+    const fs::path given = fs::u8path(m_folder);
+    fs::path folder = fs::absolute(given, error).lexically_normal();
     if (!folder.has_filename())  // "shots/"
         folder = folder.parent_path();
     for (std::error_code missing; !error && folder.has_relative_path()
          && !fs::exists(fs::symlink_status(folder, missing));
          folder = folder.parent_path())
-        m_created.push_back(folder.string());
+        m_created.push_back(folder.u8string());
     error.clear();
-    std::filesystem::create_directories(m_folder, error);
+    fs::create_directories(given, error);
     if (error)
         return "cannot create the folder " + m_folder + ": " + error.message();
-    if (!std::filesystem::is_directory(m_folder, error))
+    if (!fs::is_directory(given, error))
         return "cannot write frames to " + m_folder + ": not a folder";
     return {};
 }
@@ -42,7 +45,7 @@ void FrameFiles::undoPrepare()
     std::error_code error;
     // remove() takes a folder only when it is empty.
     for (const std::string& folder : m_created)
-        std::filesystem::remove(folder, error);
+        std::filesystem::remove(std::filesystem::u8path(folder), error);
     m_created.clear();
 }
 
@@ -50,9 +53,10 @@ int FrameFiles::removeUnfinished()
 {
     int removed = 0;
     std::error_code error;
-    for (std::filesystem::directory_iterator it(m_folder, error), end; !error && it != end; it.increment(error)) {
+    for (std::filesystem::directory_iterator it(std::filesystem::u8path(m_folder), error), end;
+         !error && it != end; it.increment(error)) {
         std::error_code gone;
-        if (isUnfinishedFrameFile(it->path().filename().string()) && it->is_regular_file(gone)
+        if (isUnfinishedFrameFile(it->path().filename().u8string()) && it->is_regular_file(gone)
             && std::filesystem::remove(it->path(), gone))
             ++removed;
     }
@@ -76,15 +80,15 @@ std::string rawOverwrittenByAFrame(const CaptureOptions& options)
         return {};
     namespace fs = std::filesystem;
     std::error_code error;
-    const fs::path raw = fs::weakly_canonical(fs::absolute(options.raw, error), error);
+    const fs::path raw = fs::weakly_canonical(fs::absolute(fs::u8path(options.raw), error), error);
     if (error)
         return {};
-    fs::path out = fs::weakly_canonical(fs::absolute(options.outDir, error), error);
+    fs::path out = fs::weakly_canonical(fs::absolute(fs::u8path(options.outDir), error), error);
     if (!out.has_filename())  // "shots/"
         out = out.parent_path();
     if (error || raw.parent_path() != out)
         return {};
-    const std::optional<uint64_t> number = frameFileNumber(raw.filename().string(), options.format);
+    const std::optional<uint64_t> number = frameFileNumber(raw.filename().u8string(), options.format);
     if (!number || (options.frames && *number > *options.frames))
         return {};
     return "--raw " + options.raw + " is where frame " + std::to_string(*number) + " goes in --out "

@@ -7,6 +7,7 @@
 #include "tools/capture/run.h"
 #include "serial/port_map.h"
 #include "serial/port_probe.h"
+#include "tools/common/arguments.h"
 #include "tools/common/console.h"
 #include "tools/common/stop_signals.h"
 #include "tools/common/tool_main.h"
@@ -55,8 +56,7 @@ int main(int argc, char** argv)
     const varnock::common::StopSignals stops;
     failWritesPastTheSizeLimit();
 
-    const std::vector<std::string> args(argv + 1, argv + argc);
-    const auto parsed = parseCaptureOptions(args);
+    const auto parsed = parseCaptureOptions(varnock::common::programArguments(argc, argv));
     const auto* usageError = std::get_if<std::string>(&parsed);
     const CaptureOptions* given = std::get_if<CaptureOptions>(&parsed);
     if (const auto status = varnock::common::answerOpening(

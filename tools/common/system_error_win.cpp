@@ -2,6 +2,8 @@
 // programs' own words are English; in the system's language otherwise.
 #include "tools/common/system_error.h"
 
+#include "tools/common/utf8_win.h"
+
 #include <windows.h>
 
 #include <string>
@@ -17,18 +19,6 @@ std::wstring formatted(DWORD code, DWORD language)
         language, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
     std::wstring result(text ? text : L"", length);
     LocalFree(text);
-    return result;
-}
-
-std::string utf8(const std::wstring& text)
-{
-    if (text.empty())
-        return {};
-    const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,
-                                         nullptr, nullptr);
-    std::string result(static_cast<std::size_t>(size), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), result.data(), size, nullptr,
-                        nullptr);
     return result;
 }
 

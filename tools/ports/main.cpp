@@ -7,6 +7,7 @@
 #include "tools/ports/query.h"
 #include "tools/ports/options.h"
 #include "tools/ports/system_modes.h"
+#include "tools/common/arguments.h"
 #include "tools/common/tool_main.h"
 
 #include <QCoreApplication>
@@ -18,7 +19,7 @@ using namespace varnock::ports;
 
 int main(int argc, char** argv)
 {
-    const auto parsed = parsePortsArgs(std::vector<std::string>(argv + 1, argv + argc));
+    const auto parsed = parsePortsArgs(varnock::common::programArguments(argc, argv));
     const auto* usageError = std::get_if<std::string>(&parsed);
     const auto* mode = std::get_if<PortsMode>(&parsed);
     if (const auto status = varnock::common::answerOpening({"varnock-ports", usageError, mode && *mode == PortsMode::Help,

@@ -8,6 +8,7 @@
 #include "tools/sim/replay.h"
 #include "tools/sim/run.h"
 #include "tools/sim/system_modes.h"
+#include "tools/common/arguments.h"
 #include "tools/common/stop_signals.h"
 #include "tools/common/tool_main.h"
 
@@ -36,8 +37,7 @@ int main(int argc, char** argv)
     // Blocked from the start, so a stop that comes early is kept until the loop looks.
     const varnock::common::StopSignals stops;
 
-    const std::vector<std::string> args(argv + 1, argv + argc);
-    const auto parsed = parseSimOptions(args);
+    const auto parsed = parseSimOptions(varnock::common::programArguments(argc, argv));
     const auto* usageError = std::get_if<std::string>(&parsed);
     const SimOptions* given = std::get_if<SimOptions>(&parsed);
     // What this system lacks is refused as a bad option is, unless --help or --version answers.

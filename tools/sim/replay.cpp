@@ -10,7 +10,7 @@ namespace varnock::sim {
 std::string replaySourceThatCouldHang(const std::string& path)
 {
     std::error_code error;
-    const auto status = std::filesystem::status(path, error);
+    const auto status = std::filesystem::status(std::filesystem::u8path(path), error);
     // A missing or unreadable file is left to open(), which says why.
     if (error || status.type() == std::filesystem::file_type::regular)
         return {};
@@ -22,7 +22,7 @@ std::string ReplayFile::open(const std::string& path, bool loop)
     m_path = path;
     m_loop = loop;
     errno = 0;
-    m_file.open(path, std::ios::binary);
+    m_file.open(std::filesystem::u8path(path), std::ios::binary);
     if (!m_file)
         return "cannot read the recording " + path + ": " + (errno ? std::strerror(errno) : "cannot open it");
     if (loop && m_file.peek() == std::ifstream::traits_type::eof())
