@@ -156,15 +156,27 @@ TEST_F(SerialPortWinTest, BytesArriveWholeAndInOrder)
         SerialPort device;
         openDevice(device, baud);
 
+        // The second half goes out only once the first has come in: the bytes
+        // are delivered while the line is open, not all at its end. (A pair
+        // of terminals moves them faster than any rate, so one write of the
+        // whole may well come in one event.)
         const QByteArray sent = pattern(100000, baud);
-        Sender sender(device, sent);
+        const qsizetype half = sent.size() / 2;
+        {
+            Sender first(device, sent.left(half));
+            EXPECT_TRUE(processEventsUntil([&] { return received.size() >= half; }, 30000))
+                << received.size() << " of the first " << half;
+            EXPECT_TRUE(first.complete());
+        }
+        const int eventsForTheFirstHalf = events;
+        Sender second(device, sent.mid(half));
         EXPECT_TRUE(processEventsUntil([&] { return received.size() >= sent.size(); }, 30000))
             << received.size() << " of " << sent.size();
-        EXPECT_TRUE(sender.complete());
+        EXPECT_TRUE(second.complete());
         runEventLoopFor(50);
         EXPECT_EQ(received.size(), sent.size());
         EXPECT_TRUE(received == sent) << "the bytes differ";
-        EXPECT_GE(events, 2) << "one event for everything: the reader did not run alongside";
+        EXPECT_GT(events, eventsForTheFirstHalf) << "nothing delivered after the first half";
     }
 }
 
