@@ -13,7 +13,10 @@ qt_version=${qt_package_version%%[+-]*}
 compiler=x86_64-w64-mingw32-g++-posix
 compiler_version=$("$compiler" -dumpfullversion)
 cache=${VARNOCK_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/varnock}
-prefix=$cache/qt-$qt_version-mingw-w64-gcc-$compiler_version
+# The recipe number changes whenever the configure options below do, so a cache built with
+# other options is never taken for this one.
+recipe=2
+prefix=$cache/qt-$qt_version-mingw-w64-gcc-$compiler_version-r$recipe
 
 if [ -f "$prefix/.complete" ]; then
   echo "$prefix"
@@ -24,7 +27,7 @@ started=$(date +%s)
 sudo=()
 [ "$(id -u)" -eq 0 ] || sudo=(sudo)
 
-work=$cache/qt-$qt_version-work
+work=$cache/qt-$qt_version-r$recipe-work
 mkdir -p "$work"
 cd "$work"
 
@@ -54,7 +57,7 @@ source_dir=$(ls -d "$work"/qt6-base-*/ | head -n 1)
 #   dbus, glib             no session bus or GLib main loop on Windows
 #   icu                    QString's own collation is enough for file names and texts
 #   zstd                   resources are small; zlib does
-#   libjpeg                pictures are BMP (and PNG for the recorder)
+#   (libjpeg and GIF stay in: the simulator reads --image pictures in those formats too)
 #   sql, network, xml, concurrent, printsupport   not used
 #   tabletevent            Debian's source drops the wintab headers it needs
 #   androiddeployqt        host tool for Android
@@ -65,7 +68,7 @@ cd build
 [ -f configure.complete ] || "$source_dir/configure" -prefix "$prefix" -release -shared -xplatform win32-g++ \
   -device-option CROSS_COMPILE=x86_64-w64-mingw32- -qt-host-path /usr \
   -nomake examples -nomake tests \
-  -no-opengl -no-dbus -no-icu -no-zstd -no-glib -qt-zlib -qt-pcre -qt-libpng -no-libjpeg \
+  -no-opengl -no-dbus -no-icu -no-zstd -no-glib -qt-zlib -qt-pcre -qt-libpng -qt-libjpeg \
   -qt-freetype -qt-harfbuzz -qt-doubleconversion \
   -no-feature-sql -no-feature-network -no-feature-xml -no-feature-concurrent \
   -no-feature-printsupport -no-feature-vulkan -no-feature-tabletevent \
