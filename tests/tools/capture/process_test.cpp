@@ -26,10 +26,13 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
+#include <iostream>
 #include <thread>
 
 using namespace varnock::driver;
@@ -644,6 +647,72 @@ TEST(CaptureProcess, SecondStopSignalEndsWithoutWaitingForTheFrameInHand)
     const QStringList files = allEntries(out);
     EXPECT_TRUE(files.isEmpty()) << files.join(' ').toStdString();
     EXPECT_GE(QFileInfo(raw).size(), frameBytes);
+}
+
+// Processes that only spin, one a core, as a loaded machine has; killed
+// when the object goes.
+class CpuHogs {
+public:
+    CpuHogs()
+    {
+        const long cores = std::max(1L, ::sysconf(_SC_NPROCESSORS_ONLN));
+        for (long i = 0; i < cores; ++i) {
+            const pid_t pid = ::fork();
+            if (pid == 0) {
+                for (volatile unsigned long n = 0;; n = n + 1) {
+                }
+            }
+            if (pid > 0)
+                m_pids.push_back(pid);
+        }
+    }
+    ~CpuHogs()
+    {
+        for (const pid_t pid : m_pids) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+        }
+    }
+    CpuHogs(const CpuHogs&) = delete;
+    CpuHogs& operator=(const CpuHogs&) = delete;
+
+private:
+    std::vector<pid_t> m_pids;
+};
+
+// With bytes always waiting, a stop signal is still taken at once: on a
+// loaded machine at full speed, only the frame in hand (and those on their
+// way while the folder was read) is written after it, and the end follows.
+// The recorder has less of the CPU than the simulator, so the line never
+// runs dry; before, the signal then stayed pending: seconds, and thousands
+// of files.
+TEST(CaptureProcess, StopSignalIsTakenWhileTheLineIsBusyOnALoadedMachine)
+{
+    QTemporaryDir dir;
+    const QString out = dir.filePath(QStringLiteral("frames"));
+    QString path;
+    std::unique_ptr<Child> sim(startSim({"--max", "--pattern", "noise"}, &path));
+    std::unique_ptr<Child> capture(startCapture({"--device", path, "--out", out, "--format", "bmp"},
+                                                [] { ::setpriority(PRIO_PROCESS, 0, 19); }));
+    ASSERT_TRUE(waitUntil([&] { return allEntries(out).size() >= 50; }));
+    const CpuHogs hogs;
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const qint64 before = allEntries(out).size();
+    QElapsedTimer timer;
+    timer.start();
+    capture->signal(SIGINT);
+    const int status = capture->finish(30000);
+    const qint64 elapsed = timer.elapsed();
+    std::cout << "[ figure   ] from SIGINT to the end beside " << ::sysconf(_SC_NPROCESSORS_ONLN)
+              << " CPU hogs: " << elapsed << " ms\n";
+    EXPECT_EQ(status, 0) << capture->errors().toStdString();
+    // A bound that catches a signal left waiting, not a speed target.
+    EXPECT_LT(elapsed, 5000) << "ms from the signal to the end";
+    const Summary summary = parseSummary(capture->errors());
+    ASSERT_TRUE(summary.found) << capture->errors().toStdString();
+    std::cout << "[ figure   ] files written after it: " << summary.frames - before << "\n";
+    EXPECT_LE(summary.frames - before, 100) << "files written after the signal";
+    EXPECT_TRUE(hiddenEntries(out).isEmpty()) << hiddenEntries(out).join(' ').toStdString();
 }
 
 TEST(CaptureProcess, ProgressIsRefreshedOnlyOnATerminal)
