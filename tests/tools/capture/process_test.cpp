@@ -715,6 +715,52 @@ TEST(CaptureProcess, StopSignalIsTakenWhileTheLineIsBusyOnALoadedMachine)
     EXPECT_TRUE(hiddenEntries(out).isEmpty()) << hiddenEntries(out).join(' ').toStdString();
 }
 
+// The simulator hangs up once the reader has every byte, not while some
+// are still inside the terminal pair: many pairs at once on a loaded
+// machine, with --frames and with --replay. Before, a few recorders in
+// forty lost the end of the last frame and said the device went away.
+TEST(CaptureProcess, TheSimulatorHangsUpOnlyOnceTheReaderHasEverything)
+{
+    constexpr int kPairs = 40;
+    constexpr int kFrames = 5;
+    QTemporaryDir dir;
+    const QString replay = dir.filePath(QStringLiteral("five.bin"));
+    writeFile(replay, simStream(sim::Pattern::Moving, 160, 120, sim::Protocol::Default, 255, kFrames));
+    const CpuHogs hogs;
+    const struct {
+        const char* what;
+        QStringList sim;
+    } modes[] = {
+        {"--frames", {"--frames", QString::number(kFrames), "--pattern", "moving", "--baud", "921600"}},
+        {"--replay", {"--replay", replay, "--baud", "921600"}},
+    };
+    for (const auto& mode : modes) {
+        SCOPED_TRACE(mode.what);
+        std::vector<std::unique_ptr<Child>> sims, captures;
+        std::vector<QString> outs;
+        for (int i = 0; i < kPairs; ++i) {
+            QString path;
+            sims.emplace_back(startSim(mode.sim, &path));
+            ASSERT_FALSE(path.isEmpty());
+            outs.push_back(dir.filePath(QStringLiteral("%1-%2").arg(mode.what + 2).arg(i)));
+            // Readers slower than the simulators, as on a busy machine.
+            captures.emplace_back(startCapture({"--device", path, "--format", "pgm", "--frames",
+                                                QString::number(kFrames), "--out", outs.back()},
+                                               [] { ::setpriority(PRIO_PROCESS, 0, 19); }));
+        }
+        int whole = 0;
+        for (int i = 0; i < kPairs; ++i) {
+            const int status = captures[i]->finish(120000);
+            const QStringList files = allEntries(outs[i]);
+            EXPECT_EQ(status, 0) << i << ": " << captures[i]->errors().toStdString();
+            EXPECT_EQ(files, frameNames(kFrames, "pgm")) << i;
+            whole += status == 0 && files == frameNames(kFrames, "pgm");
+            EXPECT_EQ(sims[i]->finish(30000), 0) << i;
+        }
+        std::cout << "[ figure   ] " << mode.what << ": " << whole << " of " << kPairs << " recorders got every frame\n";
+    }
+}
+
 TEST(CaptureProcess, ProgressIsRefreshedOnlyOnATerminal)
 {
     // stderr on a pseudo-terminal of the test's own.
@@ -758,6 +804,62 @@ TEST(CaptureProcess, PortNamesTheSameDeviceAsTheViewer)
     expectFrames(dir.path(), "pgm",
                  {sim::patternPixels(sim::Pattern::Gradient, 8, 2, 0), sim::patternPixels(sim::Pattern::Gradient, 8, 2, 1)},
                  8, 2);
+}
+
+// A process that has ended, its pid not yet reused.
+qint64 deadPid()
+{
+    QProcess done;
+    done.start(QStringLiteral("true"), {});
+    const qint64 pid = done.waitForStarted(10000) ? done.processId() : 0;
+    done.waitForFinished(10000);
+    return pid > 0 ? pid : 999999999;
+}
+
+// Two recorders into one folder: a recorder removes only the unfinished
+// files of runs that are gone, never those another live recorder is
+// writing; and two recorders of different formats there both succeed.
+TEST(CaptureProcess, TwoRecordersInOneFolderKeepEachOthersFiles)
+{
+    QTemporaryDir dir;
+    const QString out = dir.path();
+    // A live run's file (this test's pid stands for the other recorder),
+    // a dead run's, and one of the older form that names no run.
+    const QString live = QStringLiteral(".frame-000001.png.%1.Ab12Cd").arg(::getpid());
+    const QString dead = QStringLiteral(".frame-000002.png.%1.Ab12Cd").arg(deadPid());
+    const QString older = QStringLiteral(".frame-000003.png.Ab12Cd");
+    for (const QString& name : {live, dead, older})
+        writeFile(out + '/' + name, {1, 2, 3});
+    QString path;
+    std::unique_ptr<Child> sim(startSim({"--max", "--cols", "8", "--rows", "2", "--frames", "2"}, &path));
+    std::unique_ptr<Child> capture(startCapture({"--device", path, "--cols", "8", "--rows", "2", "--out", out,
+                                                 "--format", "pgm", "--frames", "2"}));
+    EXPECT_EQ(capture->finish(), 0) << capture->errors().toStdString();
+    EXPECT_TRUE(capture->errors().startsWith(
+        QStringLiteral("varnock-capture: removed 2 unfinished frame files of a run that was killed from ") + out))
+        << capture->errors().toStdString();
+    EXPECT_EQ(hiddenEntries(out), QStringList{live});
+    QFile::remove(out + '/' + live);
+
+    // The real thing: big PNG frames, each a while under its hidden name,
+    // while a second recorder of BMP frames starts into the folder again and again.
+    const QStringList big = frameArgs(1500, 1500, false, 255);
+    QString first;
+    std::unique_ptr<Child> bigSim(startSim(QStringList{"--max", "--pattern", "noise", "--frames", "6"} + big, &first));
+    std::unique_ptr<Child> pngs(
+        startCapture(QStringList{"--device", first, "--out", out, "--format", "png", "--frames", "6"} + big));
+    for (int round = 0; round < 8 && pngs->running(); ++round) {
+        SCOPED_TRACE(round);
+        QString second;
+        std::unique_ptr<Child> smallSim(startSim({"--max", "--cols", "8", "--rows", "2", "--frames", "1"}, &second));
+        std::unique_ptr<Child> bmps(startCapture({"--device", second, "--cols", "8", "--rows", "2", "--out", out,
+                                                  "--format", "bmp", "--frames", "1"}));
+        EXPECT_EQ(bmps->finish(), 0) << bmps->errors().toStdString();
+    }
+    EXPECT_EQ(pngs->finish(60000), 0) << pngs->errors().toStdString();
+    QStringList expected = frameNames(1, "bmp") + frameNames(6, "png") + frameNames(2, "pgm");
+    expected.sort();
+    EXPECT_EQ(allEntries(out), expected);
 }
 
 // A relative --device names a file in the working folder, for both programs,
