@@ -3,6 +3,7 @@
 #include "tools/capture/encode.h"
 #include "tools/capture/file.h"
 #include "tools/capture/names.h"
+#include "serial/process_alive.h"
 
 #include <filesystem>
 #include <optional>
@@ -56,7 +57,10 @@ int FrameFiles::removeUnfinished()
     for (std::filesystem::directory_iterator it(std::filesystem::u8path(m_folder), error), end;
          !error && it != end; it.increment(error)) {
         std::error_code gone;
-        if (isUnfinishedFrameFile(it->path().filename().u8string()) && it->is_regular_file(gone)
+        const std::string name = it->path().filename().u8string();
+        // Another recorder writing into this folder now keeps its files.
+        const std::optional<int64_t> run = unfinishedFrameFileRun(name);
+        if (isUnfinishedFrameFile(name) && !(run && serial::processAlive(*run)) && it->is_regular_file(gone)
             && std::filesystem::remove(it->path(), gone))
             ++removed;
     }
