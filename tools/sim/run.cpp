@@ -130,11 +130,14 @@ bool sendFrame(const std::vector<uint8_t>& frame, bool paced, Pacer& pacer, Writ
 bool drain(SimOutput& output, Writer& writer, const common::StopSignals& stops)
 {
     const auto deadline = Clock::now() + kDrainTime;
+    int emptyChecks = 0;
     while (!stops.stopRequested() && Clock::now() < deadline) {
-        // Counts every byte still inside the terminal pair, not only those
-        // in the reader's queue: a reader that has just emptied its queue
-        // may still have bytes on the way.
-        if (output.pendingBytes() == 0)
+        // pendingBytes() counts what is on its way to the reader's queue
+        // too, but a reader caught between emptying its queue and asking
+        // for more has not yet had the rest moved there: an empty pair only
+        // counts when seen three times running.
+        emptyChecks = output.pendingBytes() == 0 ? emptyChecks + 1 : 0;
+        if (emptyChecks >= 3)
             return true;
         if (!writer.pause(10ms))
             return false;
