@@ -84,7 +84,17 @@ std::string rawOverwrittenByAFrame(const CaptureOptions& options)
         return {};
     namespace fs = std::filesystem;
     std::error_code error;
-    const fs::path raw = fs::weakly_canonical(fs::absolute(fs::u8path(options.raw), error), error);
+    // A link is followed first, also to a file not there yet: the open of
+    // --raw creates the file it names, which a frame might then replace.
+    fs::path raw = fs::absolute(fs::u8path(options.raw), error);
+    std::error_code missing;  // a name not there yet is no failure
+    for (int hops = 0; hops < 40 && fs::is_symlink(fs::symlink_status(raw, missing)); ++hops) {
+        const fs::path target = fs::read_symlink(raw, missing);
+        if (missing)
+            break;
+        raw = target.is_absolute() ? target : raw.parent_path() / target;
+    }
+    raw = fs::weakly_canonical(raw, error);
     if (error)
         return {};
     fs::path out = fs::weakly_canonical(fs::absolute(fs::u8path(options.outDir), error), error);

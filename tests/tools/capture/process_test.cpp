@@ -1022,6 +1022,42 @@ TEST(CaptureProcess, FoldersOnlyForARunThatStartsAndLeftoversOfAKilledRunGo)
     EXPECT_EQ(entries, expected);
 }
 
+// --raw through a link is the file the link names, there or not yet:
+// "ln -s frame-000001.png o/alias.bin" would have the raw bytes replaced by
+// frame 1's file.
+TEST(CaptureProcess, RawThroughALinkToAFramesNameIsRefused)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("o")));
+    const QString o = QDir(dir.path()).canonicalPath() + QStringLiteral("/o");
+    ASSERT_TRUE(QFile::link(QStringLiteral("frame-000001.png"), o + QStringLiteral("/alias.bin")));
+    ASSERT_TRUE(QFile::link(QStringLiteral("alias.bin"), o + QStringLiteral("/chain.bin")));
+    ASSERT_TRUE(QFile::link(o + QStringLiteral("/frame-000002.png"), dir.filePath(QStringLiteral("rec.bin"))));
+    ASSERT_TRUE(QFile::link(QStringLiteral("notes.bin"), o + QStringLiteral("/other.bin")));
+    const struct {
+        const char* raw;
+        bool refused;
+    } cases[] = {
+        {"o/alias.bin", true},
+        {"o/chain.bin", true},
+        {"rec.bin", true},
+        {"o/other.bin", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.raw);
+        std::unique_ptr<Child> capture(startCaptureIn(
+            dir.path(), {"--device", "/nonexistent/tty", "--out", "o", "--raw", QString::fromLatin1(c.raw)}));
+        if (c.refused) {
+            EXPECT_EQ(capture->finish(), 2);
+            EXPECT_TRUE(capture->errors().startsWith(QStringLiteral("varnock-capture: --raw %1 is where frame ")
+                                                         .arg(QString::fromLatin1(c.raw))))
+                << capture->errors().toStdString();
+        } else {
+            EXPECT_EQ(capture->finish(), 1) << "refused for the device only";
+        }
+    }
+}
+
 TEST(CaptureProcess, RefusesBadOptionsAndFailuresWithOneLine)
 {
     const struct {
