@@ -256,7 +256,7 @@ TEST_F(PortsProcess, ALockOrRecordThatIsNoSmallFileBlocksNobody)
         const PlantedFile planted(lock, c.kind, c.content);
         ASSERT_TRUE(planted.made()) << qPrintable(lock);
         const QString list = listedPorts(10000);
-        EXPECT_NE(list, QStringLiteral("varnock-ports failed"));
+        EXPECT_NE(list.toStdString(), "varnock-ports failed");
         EXPECT_FALSE(listsNumber(list, 7)) << qPrintable(list);
         const Outcome capture = captureFrom(7, 10000);
         EXPECT_EQ(capture.status, 1) << qPrintable(capture.errors);
@@ -310,6 +310,67 @@ TEST_F(PortsProcess, ALinkToTheCallersTerminalTheConsoleOrPtmxIsNoPort)
         EXPECT_FALSE(varnock::serial::probeDevice(link));
         QFile::remove(link);
     }
+}
+
+// A stale lock (its process is gone) that another user left in the sticky
+// lock folder: this user cannot replace it, so the open would fail. The
+// port is not listed as free, and the recorder gives the open's own reason.
+// Both run as an unprivileged user; the lock and the terminal are set up
+// for that.
+TEST_F(PortsProcess, AStaleLockThisUserCannotReplaceKeepsThePortOffTheList)
+{
+    constexpr uid_t kUser = PlantedFile::kOtherUser;
+    PseudoTerminal pty;
+    ASSERT_TRUE(pty.isValid());
+    const QByteArray slave = QFile::encodeName(pty.slavePath());
+    ASSERT_EQ(::chown(slave.constData(), kUser, kUser), 0);
+    const QString lockPath = varnock::serial::lockFilePath(pty.slavePath());
+    QFileInfo folder(QFileInfo(lockPath).absolutePath());
+    if (!(QFileInfo(folder.canonicalFilePath()).permissions() & QFile::WriteOther))
+        GTEST_SKIP() << "the lock folder " << qPrintable(folder.filePath()) << " is not shared by every user";
+    // Root's, here "another user" to the programs.
+    const QByteArray stale = ForeignLock::hdbText(deadPid());
+    const ForeignLock lock(pty.slavePath(), stale);
+    ASSERT_TRUE(lock.isValid());
+
+    // A ports folder that user can read, with COM7 in it.
+    QTemporaryDir config;
+    ASSERT_TRUE(QDir(config.path()).mkpath(QStringLiteral("varnock/ports")));
+    ASSERT_TRUE(QFile::link(pty.slavePath(), config.filePath(QStringLiteral("varnock/ports/com7"))));
+    for (const QString& path : {config.path(), config.filePath(QStringLiteral("varnock")),
+                                config.filePath(QStringLiteral("varnock/ports"))})
+        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0755), 0);
+    const auto run = [&](const QString& program, const QStringList& args) {
+        QProcess process;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
+        env.insert(QStringLiteral("HOME"), config.path());
+        process.setProcessEnvironment(env);
+        process.setChildProcessModifier([] {
+            if (::setgid(kUser) != 0 || ::setuid(kUser) != 0)
+                ::_exit(125);
+        });
+        process.start(program, args);
+        const bool ended = process.waitForFinished(20000);
+        return Outcome{ended && process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+                       QString::fromLocal8Bit(process.readAllStandardOutput() + process.readAllStandardError())};
+    };
+
+    const Outcome ports = run(QStringLiteral(VARNOCK_PORTS_PATH), {});
+    EXPECT_EQ(ports.status, 0) << qPrintable(ports.errors);
+    EXPECT_FALSE(listsNumber(ports.errors, 7)) << qPrintable(ports.errors);
+    QTemporaryDir out;
+    ASSERT_EQ(::chmod(QFile::encodeName(out.path()).constData(), 0777), 0);
+    const Outcome capture =
+        run(QStringLiteral(VARNOCK_CAPTURE_PATH), {"--device", pty.slavePath(), "--cols", "4", "--rows", "2",
+                                                   "--frames", "1", "--seconds", "2", "--out", out.path()});
+    EXPECT_EQ(capture.status, 1) << qPrintable(capture.errors);
+    EXPECT_TRUE(capture.errors.startsWith(QStringLiteral("varnock-capture: cannot open ") + pty.slavePath()))
+        << qPrintable(capture.errors);
+    EXPECT_EQ(capture.errors.count(QLatin1Char('\n')), 1) << qPrintable(capture.errors);
+    // Root may replace it: for root the port is free.
+    EXPECT_TRUE(varnock::serial::probeDevice(pty.slavePath()));
+    EXPECT_EQ(lock.content(), stale);
 }
 
 }  // namespace
