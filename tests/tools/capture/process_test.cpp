@@ -612,6 +612,27 @@ bool signalPending(pid_t pid, int sig)
     return false;
 }
 
+// Clock ticks of CPU time the threads of a process other than its main
+// thread have used (/proc/<pid>/task/<tid>/stat, utime and stime).
+qint64 otherThreadsCpuTicks(pid_t pid)
+{
+    qint64 ticks = 0;
+    const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
+    for (const QString& tid : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        if (tid == QString::number(pid))
+            continue;
+        QFile stat(tasks.filePath(tid + QStringLiteral("/stat")));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray text = stat.readAll();
+        // After the name: state is field 3, utime and stime are 14 and 15.
+        const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 12)
+            ticks += fields.at(11).toLongLong() + fields.at(12).toLongLong();
+    }
+    return ticks;
+}
+
 // A second Ctrl-C does not wait for the frame in hand, and leaves no hidden
 // temporary file; the raw file keeps what was read.
 TEST(CaptureProcess, SecondStopSignalEndsWithoutWaitingForTheFrameInHand)
@@ -626,10 +647,12 @@ TEST(CaptureProcess, SecondStopSignalEndsWithoutWaitingForTheFrameInHand)
     std::unique_ptr<Child> capture(
         startCapture(QStringList{"--device", path, "--out", out, "--raw", raw, "--format", "png"} + frame));
     // Frame 1 in hand: all its bytes read, the writer a moment into its
-    // encoding, which takes seconds.
+    // encoding, which takes seconds. A stop is taken at once even while the
+    // line is busy, so "in hand" is seen, not waited for: the writer thread
+    // has used CPU time, which it does only on a frame.
     const qint64 frameBytes = 4000 * 4000;
     ASSERT_TRUE(waitUntil([&] { return QFileInfo(raw).size() >= frameBytes; }, 60000));
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(waitUntil([&] { return otherThreadsCpuTicks(capture->pid()) >= 5; }, 60000));
     capture->signal(SIGINT);
     // Two signals that come before the first is taken make one; this test is about a second one.
     ASSERT_TRUE(waitUntil([&] { return !signalPending(capture->pid(), SIGINT); }, 5000));
