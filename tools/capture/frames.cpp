@@ -3,6 +3,7 @@
 #include "tools/capture/encode.h"
 #include "tools/capture/file.h"
 #include "tools/capture/names.h"
+#include "serial/process_alive.h"
 
 #include <filesystem>
 #include <optional>
@@ -56,7 +57,10 @@ int FrameFiles::removeUnfinished()
     for (std::filesystem::directory_iterator it(std::filesystem::u8path(m_folder), error), end;
          !error && it != end; it.increment(error)) {
         std::error_code gone;
-        if (isUnfinishedFrameFile(it->path().filename().u8string()) && it->is_regular_file(gone)
+        const std::string name = it->path().filename().u8string();
+        // Another recorder writing into this folder now keeps its files.
+        const std::optional<int64_t> run = unfinishedFrameFileRun(name);
+        if (isUnfinishedFrameFile(name) && !(run && serial::processAlive(*run)) && it->is_regular_file(gone)
             && std::filesystem::remove(it->path(), gone))
             ++removed;
     }
@@ -80,7 +84,17 @@ std::string rawOverwrittenByAFrame(const CaptureOptions& options)
         return {};
     namespace fs = std::filesystem;
     std::error_code error;
-    const fs::path raw = fs::weakly_canonical(fs::absolute(fs::u8path(options.raw), error), error);
+    // A link is followed first, also to a file not there yet: the open of
+    // --raw creates the file it names, which a frame might then replace.
+    fs::path raw = fs::absolute(fs::u8path(options.raw), error);
+    std::error_code missing;  // a name not there yet is no failure
+    for (int hops = 0; hops < 40 && fs::is_symlink(fs::symlink_status(raw, missing)); ++hops) {
+        const fs::path target = fs::read_symlink(raw, missing);
+        if (missing)
+            break;
+        raw = target.is_absolute() ? target : raw.parent_path() / target;
+    }
+    raw = fs::weakly_canonical(raw, error);
     if (error)
         return {};
     fs::path out = fs::weakly_canonical(fs::absolute(fs::u8path(options.outDir), error), error);

@@ -216,7 +216,7 @@ once, the last one given. The manual tells more: man varnock-sim.
 )" + systemNote() + common::systemUsageNote() + R"(
 It never blocks on a reader that has stopped: it waits for it. It ends on
 SIGINT, SIGTERM or SIGHUP, and after K frames (or the recording, unless it
-loops) once the reader has taken every byte or 2 seconds have passed.
+loops) once the reader has taken every byte or nothing for 2 seconds.
 Exit status: 0 when it ended as asked, 1 when the terminal, the device or the
 recording failed, 2 for bad options.
 )");
