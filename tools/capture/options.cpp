@@ -9,7 +9,7 @@ namespace varnock::capture {
 namespace {
 
 namespace opt {
-enum Id { Port, Device, Baud, Cols, Rows, Protocol, Flag, Out, Format, Raw, Frames, Seconds, Help, Version };
+enum Id { Port, Device, Baud, Cols, Rows, Protocol, Flag, Pixels, Bits, Out, Format, Raw, Frames, Seconds, Help, Version };
 }
 namespace section {
 enum Id { Where, Frame, Writes, Stops, About };
@@ -46,6 +46,10 @@ constexpr common::OptionHelp kOptions[] = {
      "default | custom (default); custom: each row led by the\n"
      "line-start flag, which also keeps the rows in step"},
     {"--flag", "V", opt::Flag, section::Frame, "the line-start flag, 0..255 (255)"},
+    {"--pixels", "FORMAT", opt::Pixels, section::Frame, "the pixel format (grey8); see Pixel formats below"},
+    {"--bits", "B", opt::Bits, section::Frame,
+     "significant bits of a 16-bit grey pixel, 9..16 (16);\n"
+     "larger values are clamped"},
     {"--out", "DIR", opt::Out, section::Writes,
      "folder for the frame files, created when missing (.);\n"
      "files frame-000001.png, frame-000002.png, ...; a file of\n"
@@ -93,7 +97,9 @@ std::optional<std::string> apply(CaptureOptions& out, const common::OptionHelp& 
     case opt::Rows:
     case opt::Protocol:
     case opt::Flag:
-        return common::applyFrameOption(name, value, {out.cols, out.rows, out.protocol, out.flag});
+    case opt::Pixels:
+    case opt::Bits:
+        return common::applyFrameOption(name, value, out);
     case opt::Out:
         if (value.empty())
             return std::string("--out wants a folder");
@@ -135,10 +141,10 @@ std::optional<std::string> apply(CaptureOptions& out, const common::OptionHelp& 
 bool CaptureOptions::operator==(const CaptureOptions& o) const
 {
     const auto tie = [](const CaptureOptions& c) {
-        return std::tie(c.port, c.device, c.baud, c.cols, c.rows, c.protocol, c.flag, c.outDir, c.format, c.raw,
+        return std::tie(c.port, c.device, c.baud, c.outDir, c.format, c.raw,
                         c.frames, c.seconds, c.help, c.version);
     };
-    return tie(*this) == tie(o);
+    return frame() == o.frame() && tie(*this) == tie(o);
 }
 
 const char* formatExtension(Format format)
@@ -181,9 +187,8 @@ std::variant<CaptureOptions, std::string> parseCaptureOptions(const std::vector<
         return std::string("say where to read: --port COMn or --device PATH");
     if (out.port != 0 && !out.device.empty())
         return std::string("--port and --device exclude each other");
-    if (wireFrameSize(out.cols, out.rows, out.protocol) > kMaxFrameBytes)
-        return "a frame of " + std::to_string(out.cols) + " x " + std::to_string(out.rows)
-            + " is larger than 64 MiB";
+    if (std::string refused = common::frameRefusal(out); !refused.empty())
+        return refused;
     if (!out.writesFrames()) {
         if (out.raw.empty())
             return std::string("--frames 0 writes no frame files; it needs --raw FILE");
@@ -210,7 +215,8 @@ Progress goes to stderr twice a second when it is a terminal; a summary line
 always. Exit status: 0 when it stopped as asked, 1 when the port cannot be
 opened, the device goes away or a file cannot be written (one line on stderr
 says which; every file written before is intact), 2 for bad options.
-)");
+
+)" + common::pixelsHelp());
 }
 
 }  // namespace varnock::capture

@@ -22,14 +22,11 @@ constexpr uint32_t kMaxBaud = 4000000;
 constexpr int kMaxPort = 15;
 constexpr uint32_t kMaxSeconds = 31u * 24 * 3600;
 
-struct CaptureOptions {
+// The frame (--cols, --rows, --protocol, --flag, --pixels, --bits) and the rest.
+struct CaptureOptions : common::FrameFormat {
     int port = 0;          // 1..15: COMn through the port map; 0 with --device
     std::string device;    // the device path; empty with --port
     uint32_t baud = 115200;
-    int cols = 160;
-    int rows = 120;
-    Protocol protocol = Protocol::Default;
-    uint8_t flag = 255;
     std::string outDir = ".";
     Format format = Format::Png;
     std::string raw;                // empty: no recording of the bytes
@@ -39,6 +36,7 @@ struct CaptureOptions {
     bool version = false;
 
     bool operator==(const CaptureOptions& other) const;
+    const common::FrameFormat& frame() const { return *this; }
 
     // Whether frames are cut and written at all.
     bool writesFrames() const { return !frames || *frames > 0; }
@@ -47,8 +45,6 @@ struct CaptureOptions {
 // args excludes the program name. On failure the string says what is wrong,
 // without the program name in front.
 std::variant<CaptureOptions, std::string> parseCaptureOptions(const std::vector<std::string>& args);
-
-using common::wireFrameSize;
 
 // "png", "bmp" or "pgm": the file extension of the format.
 const char* formatExtension(Format format);

@@ -91,24 +91,26 @@ std::vector<uint8_t> patternPixels(Pattern pattern, int cols, int rows, uint64_t
     return pixels;
 }
 
-std::vector<uint8_t> encodeFrame(const std::vector<uint8_t>& pixels, int cols, int rows, Protocol protocol,
-                                 uint8_t flag)
+std::vector<uint8_t> encodeFrame(const std::vector<uint8_t>& payload, const common::FrameFormat& frame)
 {
-    const std::size_t m = static_cast<std::size_t>(std::max(cols, 0));
-    const std::size_t n = static_cast<std::size_t>(std::max(rows, 0));
+    const std::size_t m = static_cast<std::size_t>(frame.rowBytes());
+    const std::size_t n = static_cast<std::size_t>(std::max(frame.rows, 0));
     std::vector<uint8_t> out;
-    if (pixels.size() < m * n)
+    if (payload.size() < m * n)
         return out;
-    out.reserve(wireFrameSize(cols, rows, protocol));
+    const bool custom = frame.custom();
+    const auto flag = static_cast<uint8_t>(frame.flag);
+    const bool offTheFlag = custom && frame.bytesPerPixel() == 1;
+    out.reserve(static_cast<std::size_t>(frame.wireSize()));
     for (std::size_t y = 0; y < n; ++y) {
-        const auto row = pixels.begin() + static_cast<std::ptrdiff_t>(y * m);
-        if (protocol == Protocol::Custom) {
+        const auto row = payload.begin() + static_cast<std::ptrdiff_t>(y * m);
+        if (custom)
             out.push_back(flag);
+        if (offTheFlag)
             std::transform(row, row + static_cast<std::ptrdiff_t>(m), std::back_inserter(out),
                            [flag](uint8_t pixel) { return pixelOffTheFlag(pixel, flag); });
-        } else {
+        else
             out.insert(out.end(), row, row + static_cast<std::ptrdiff_t>(m));
-        }
     }
     return out;
 }
@@ -127,9 +129,9 @@ const std::vector<uint8_t>& FrameSource::frame(uint64_t index)
         return m_frame;
     const auto& o = m_options;
     if (m_pixels.empty() || m_changes)
-        m_frame = encodeFrame(patternPixels(o.pattern, o.cols, o.rows, index), o.cols, o.rows, o.protocol, o.flag);
+        m_frame = encodeFrame(patternPixels(o.pattern, o.cols, o.rows, index), o.frame());
     else
-        m_frame = encodeFrame(m_pixels, o.cols, o.rows, o.protocol, o.flag);
+        m_frame = encodeFrame(m_pixels, o.frame());
     m_encoded = true;
     return m_frame;
 }

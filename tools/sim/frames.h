@@ -14,12 +14,13 @@ namespace varnock::sim {
 std::vector<uint8_t> patternPixels(Pattern pattern, int cols, int rows, uint64_t frameIndex);
 
 // One frame as the device sends it: the rows one after another, in the custom
-// protocol each preceded by the flag byte. In the custom protocol a pixel
-// equal to the flag is sent as flag - 1 (as 1 when the flag is 0), as a real
-// sender keeps its pixels off the flag; otherwise pixels are copied unchanged.
-// pixels holds cols x rows bytes.
-std::vector<uint8_t> encodeFrame(const std::vector<uint8_t>& pixels, int cols, int rows, Protocol protocol,
-                                 uint8_t flag);
+// protocol each preceded by the flag byte. payload holds N rows of
+// frame.rowBytes() pixel bytes. With one byte a pixel, in the custom protocol
+// a pixel equal to the flag is sent as flag - 1 (as 1 when the flag is 0), as
+// a real sender keeps its pixels off the flag; wider pixels, whose bytes
+// often equal the flag, go as they are (the reader keeps rows in step by
+// their length). Otherwise bytes are copied unchanged.
+std::vector<uint8_t> encodeFrame(const std::vector<uint8_t>& payload, const common::FrameFormat& frame);
 
 // Hands out the encoded frame for each index, from the options' pattern or
 // from the pixels of a picture; frames that never change are encoded once.

@@ -18,7 +18,7 @@ using Bytes = std::vector<uint8_t>;
 using test::OracleCut;
 using varnock::core::test::Random;
 
-OracleCut oracleCut(const FrameGeometry& g, const Bytes& stream)
+OracleCut oracleCut(const core::FrameFormat& g, const Bytes& stream)
 {
     return test::oracleCut(g.cols, g.rows, g.protocol, g.flag, stream);
 }
@@ -28,7 +28,7 @@ OracleCut oracleCut(const FrameGeometry& g, const Bytes& stream)
 struct Cut {
     std::vector<Bytes> frames;
     FrameCutter cutter;
-    explicit Cut(const FrameGeometry& g) : cutter(g) {}
+    explicit Cut(const core::FrameFormat& g) : cutter(g) {}
 };
 
 void feed(Cut& cut, const Bytes& stream, Random& rnd, std::size_t largestPiece)
@@ -65,7 +65,7 @@ TEST(FrameCutter, WellFormedFramesComeOutAsSent)
     Random rnd(16);
     for (const auto& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.protocol) * 1000 + c.flag);
-        const FrameGeometry g{7, 5, c.protocol, c.flag};
+        const core::FrameFormat g{7, 5, c.protocol, c.flag};
         std::vector<Bytes> sent;
         Bytes stream;
         for (int f = 0; f < 6; ++f) {
@@ -89,7 +89,7 @@ TEST(FrameCutter, WellFormedFramesComeOutAsSent)
 // M = 4, N = 2, custom, flag 255: the stream starts in the middle of a row.
 TEST(FrameCutter, StreamStartingMidRowComesBackInStep)
 {
-    const FrameGeometry g{4, 2, Protocol::Custom, 255};
+    const core::FrameFormat g{4, 2, Protocol::Custom, 255};
     const struct {
         const char* name;
         Bytes stream;
@@ -118,7 +118,7 @@ TEST(FrameCutter, RandomStreamsCutAsTheLiteralPassDrawsThem)
 {
     Random rnd(20250316);
     for (int iteration = 0; iteration < 1500; ++iteration) {
-        FrameGeometry g;
+        core::FrameFormat g;
         g.cols = static_cast<int>(rnd.in(1, 9));
         g.rows = static_cast<int>(rnd.in(1, 5));
         g.protocol = rnd.oneIn(4) ? Protocol::Default : Protocol::Custom;
@@ -143,7 +143,7 @@ TEST(FrameCutter, RandomStreamsCutAsTheLiteralPassDrawsThem)
 // flags) waits until as many bytes came as a frame takes, or the line is quiet.
 TEST(FrameCutter, ShortFrameWaitsForAFramesBytesOrAQuietLine)
 {
-    const FrameGeometry g{4, 2, Protocol::Custom, 255};  // 10 bytes on the wire
+    const core::FrameFormat g{4, 2, Protocol::Custom, 255};  // 10 bytes on the wire
     const Bytes shortFrame = {255, 1, 2, 3, 255, 5, 6, 7, 8};  // complete after 9 bytes
     FrameCutter cutter(g);
     cutter.append(shortFrame.data(), shortFrame.size());
@@ -168,7 +168,7 @@ TEST(FrameCutter, ShortFrameWaitsForAFramesBytesOrAQuietLine)
 // as the viewer empties its buffer at two frames, and memory stays bounded.
 TEST(FrameCutter, StreamThatNeverEndsAFrameIsDroppedInStretches)
 {
-    const FrameGeometry g{8, 2, Protocol::Custom, 255};  // 18 bytes a frame, drop at 36
+    const core::FrameFormat g{8, 2, Protocol::Custom, 255};  // 18 bytes a frame, drop at 36
     FrameCutter cutter(g);
     const Bytes row = {255, 1, 2, 3, 4, 5, 6};  // 6 pixels: past the middle, short of 8
     uint64_t fed = 0;

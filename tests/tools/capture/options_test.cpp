@@ -147,8 +147,8 @@ TEST(CaptureOptions, FrameLimitCountsTheFlagBytes)
     EXPECT_TRUE(fits({"--cols", "8192", "--rows", "8192"}));
     EXPECT_FALSE(fits({"--cols", "8192", "--rows", "8192", "--protocol", "custom"}));
     EXPECT_TRUE(fits({"--cols", "8191", "--rows", "8192", "--protocol", "custom"}));
-    EXPECT_EQ(wireFrameSize(160, 120, Protocol::Default), 19200u);
-    EXPECT_EQ(wireFrameSize(160, 120, Protocol::Custom), 19320u);
+    EXPECT_EQ((common::FrameFormat{160, 120, Protocol::Default}.wireSize()), 19200u);
+    EXPECT_EQ((common::FrameFormat{160, 120, Protocol::Custom}.wireSize()), 19320u);
 }
 
 TEST(CaptureOptions, UsageNamesEveryOption)

@@ -14,10 +14,10 @@ TEST(SimFrames, GradientFourByThreeInEachProtocol)
 {
     const Bytes pixels = patternPixels(Pattern::Gradient, 4, 3, 0);
     EXPECT_EQ(pixels, (Bytes{0, 85, 170, 255, 0, 85, 170, 255, 0, 85, 170, 255}));
-    EXPECT_EQ(encodeFrame(pixels, 4, 3, Protocol::Default, 255), pixels);
-    EXPECT_EQ(encodeFrame(pixels, 4, 3, Protocol::Custom, 255),
+    EXPECT_EQ(encodeFrame(pixels, {4, 3, Protocol::Default, 255}), pixels);
+    EXPECT_EQ(encodeFrame(pixels, {4, 3, Protocol::Custom, 255}),
               (Bytes{255, 0, 85, 170, 254, 255, 0, 85, 170, 254, 255, 0, 85, 170, 254}));
-    EXPECT_EQ(encodeFrame(pixels, 4, 3, Protocol::Custom, 7),
+    EXPECT_EQ(encodeFrame(pixels, {4, 3, Protocol::Custom, 7}),
               (Bytes{7, 0, 85, 170, 255, 7, 0, 85, 170, 255, 7, 0, 85, 170, 255}));
 }
 
@@ -26,10 +26,10 @@ TEST(SimFrames, GradientFourByThreeInEachProtocol)
 TEST(SimFrames, PixelEqualToTheFlagIsMovedOffItInTheCustomProtocol)
 {
     const Bytes pixels = {170, 0, 169, 171, 255, 1};
-    EXPECT_EQ(encodeFrame(pixels, 3, 2, Protocol::Custom, 170), (Bytes{170, 169, 0, 169, 170, 171, 255, 1}));
-    EXPECT_EQ(encodeFrame(pixels, 3, 2, Protocol::Custom, 0), (Bytes{0, 170, 1, 169, 0, 171, 255, 1}));
-    EXPECT_EQ(encodeFrame(pixels, 3, 2, Protocol::Custom, 255), (Bytes{255, 170, 0, 169, 255, 171, 254, 1}));
-    EXPECT_EQ(encodeFrame(pixels, 3, 2, Protocol::Default, 170), pixels) << "no flags, nothing to avoid";
+    EXPECT_EQ(encodeFrame(pixels, {3, 2, Protocol::Custom, 170}), (Bytes{170, 169, 0, 169, 170, 171, 255, 1}));
+    EXPECT_EQ(encodeFrame(pixels, {3, 2, Protocol::Custom, 0}), (Bytes{0, 170, 1, 169, 0, 171, 255, 1}));
+    EXPECT_EQ(encodeFrame(pixels, {3, 2, Protocol::Custom, 255}), (Bytes{255, 170, 0, 169, 255, 171, 254, 1}));
+    EXPECT_EQ(encodeFrame(pixels, {3, 2, Protocol::Default, 170}), pixels) << "no flags, nothing to avoid";
 }
 
 // Every pattern and a picture, with flags at the ends and in the middle of
@@ -59,7 +59,7 @@ TEST(SimFrames, NoGeneratedPixelEqualsTheFlag)
                 for (uint64_t index : {0u, 1u, 5u}) {
                     const Bytes pixels = isPicture ? picture : patternPixels(o.pattern, kCols, kRows, index);
                     const Bytes& frame = source.frame(index);
-                    ASSERT_EQ(frame.size(), wireFrameSize(kCols, kRows, protocol));
+                    ASSERT_EQ(frame.size(), (common::FrameFormat{kCols, kRows, protocol}.wireSize()));
                     if (protocol == Protocol::Default) {
                         EXPECT_EQ(frame, pixels) << "frame " << index;
                         continue;
@@ -140,7 +140,7 @@ TEST(SimFrames, BadSizesGiveNothing)
 {
     EXPECT_TRUE(patternPixels(Pattern::Gradient, 0, 5, 0).empty());
     EXPECT_TRUE(patternPixels(Pattern::Moving, -1, 5, 0).empty());
-    EXPECT_TRUE(encodeFrame(Bytes{1, 2, 3}, 2, 2, Protocol::Default, 255).empty()) << "too few pixels";
+    EXPECT_TRUE(encodeFrame(Bytes{1, 2, 3}, {2, 2, Protocol::Default, 255}).empty()) << "too few pixels";
 }
 
 TEST(SimFrames, SourceGivesPatternOrPicture)
@@ -164,8 +164,8 @@ TEST(SimFrames, SourceGivesPatternOrPicture)
     FrameSource moving(o);
     EXPECT_EQ(moving.frame(0), (Bytes{0, 255, 0, 255}));
     EXPECT_EQ(moving.frame(1), (Bytes{255, 0, 255, 0}));
-    EXPECT_EQ(wireFrameSize(160, 120, Protocol::Custom), 19320u);
-    EXPECT_EQ(wireFrameSize(160, 120, Protocol::Default), 19200u);
+    EXPECT_EQ((common::FrameFormat{160, 120, Protocol::Custom}.wireSize()), 19320u);
+    EXPECT_EQ((common::FrameFormat{160, 120, Protocol::Default}.wireSize()), 19200u);
 }
 
 }  // namespace
