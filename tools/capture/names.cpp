@@ -40,7 +40,7 @@ bool isUnfinishedFrameFile(const std::string& name)
             return false;
     }
     const std::string frame = name.substr(1, name.size() - kRandom - 2);
-    for (const Format format : {Format::Png, Format::Bmp, Format::Pgm}) {
+    for (const Format format : {Format::Png, Format::Bmp, Format::Pgm, Format::Ppm}) {
         if (frameFileNumber(frame, format))
             return true;
     }

@@ -9,7 +9,7 @@ namespace varnock::capture {
 namespace {
 
 namespace opt {
-enum Id { Port, Device, Baud, Cols, Rows, Protocol, Flag, Pixels, Bits, Out, Format, Raw, Frames, Seconds, Help, Version };
+enum Id { Port, Device, Baud, Cols, Rows, Protocol, Flag, Pixels, Bits, Out, Format, Colormap, Range, Raw, Frames, Seconds, Help, Version };
 }
 namespace section {
 enum Id { Where, Frame, Writes, Stops, About };
@@ -55,8 +55,20 @@ constexpr common::OptionHelp kOptions[] = {
      "files frame-000001.png, frame-000002.png, ...; a file of\n"
      "that name is replaced"},
     {"--format", "F", opt::Format, section::Writes,
-     "png | bmp | pgm (png): M x N grey pixels, PNG 8-bit grey,\n"
-     "BMP 8 bits with a grey colour table, PGM binary (P5)"},
+     "png | bmp | pgm | pnm (png): M x N grey pixels, PNG\n"
+     "8-bit grey, BMP 8 bits with a grey colour table, PGM\n"
+     "binary (P5);\n"
+     "colour: PNG RGB, BMP 24 bits, pnm as PPM binary (P6);\n"
+     "16-bit grey: PNG 16-bit grey, PGM or pnm with maximum\n"
+     "2^bits - 1, BMP 8 bits"},
+    {"--colormap", "NAME", opt::Colormap, section::Writes,
+     "grey | inferno | viridis | iron: single-channel pixels\n"
+     "(grey8, grey16le, grey16be) as false colour (none: the\n"
+     "levels as they are)"},
+    {"--range", "R", opt::Range, section::Writes,
+     "auto | LO:HI, with --colormap: the levels spread over the\n"
+     "map, auto from each frame's lowest to highest (the full\n"
+     "scale, 0 to 2^bits - 1)"},
     {"--raw", "FILE", opt::Raw, section::Writes,
      "also every byte received, in order, as it came\n"
      "(varnock-sim --replay FILE plays it back)"},
@@ -73,6 +85,7 @@ constexpr common::OptionHelp kOptions[] = {
 struct Given {
     bool out = false;
     bool format = false;
+    bool pnm = false;
 };
 
 std::optional<std::string> apply(CaptureOptions& out, const common::OptionHelp& o, const std::string& value, Given& given)
@@ -113,10 +126,24 @@ std::optional<std::string> apply(CaptureOptions& out, const common::OptionHelp& 
             out.format = Format::Bmp;
         else if (value == "pgm")
             out.format = Format::Pgm;
+        else if (value == "pnm")
+            out.format = Format::Pgm;  // or Ppm, once the pixels are known
         else
-            return "--format is png, bmp or pgm, not \"" + value + "\"";
+            return "--format is png, bmp or pgm, not \"" + value + "\" (or pnm: PGM for grey, PPM for colour)";
         given.format = true;
+        given.pnm = value == "pnm";
         return std::nullopt;
+    case opt::Colormap:
+        out.colormap = core::colormapFromWord(value);
+        if (!out.colormap)
+            return "--colormap is one of " + core::colormapWords() + ", not \"" + value + "\"";
+        return std::nullopt;
+    case opt::Range:
+        if (const auto range = core::parseLevelRange(value)) {
+            out.range = *range;
+            return std::nullopt;
+        }
+        return "--range is auto or LO:HI with whole numbers LO < HI, not \"" + value + "\"";
     case opt::Raw:
         if (value.empty())
             return std::string("--raw wants a file name");
@@ -144,7 +171,16 @@ bool CaptureOptions::operator==(const CaptureOptions& o) const
         return std::tie(c.port, c.device, c.baud, c.outDir, c.format, c.raw,
                         c.frames, c.seconds, c.help, c.version);
     };
-    return frame() == o.frame() && tie(*this) == tie(o);
+    return frame() == o.frame() && tie(*this) == tie(o) && colormap == o.colormap
+        && range.has_value() == o.range.has_value()
+        && (!range || (range->automatic == o.range->automatic && range->lo == o.range->lo && range->hi == o.range->hi));
+}
+
+bool CaptureOptions::writesColour() const
+{
+    if (colormap)
+        return *colormap != core::Colormap::Grey;
+    return core::pixelFormatInfo(pixels).kind == core::PictureKind::Rgb;
 }
 
 const char* formatExtension(Format format)
@@ -154,6 +190,8 @@ const char* formatExtension(Format format)
         return "bmp";
     case Format::Pgm:
         return "pgm";
+    case Format::Ppm:
+        return "ppm";
     case Format::Png:
         break;
     }
@@ -189,6 +227,20 @@ std::variant<CaptureOptions, std::string> parseCaptureOptions(const std::vector<
         return std::string("--port and --device exclude each other");
     if (std::string refused = common::frameRefusal(out); !refused.empty())
         return refused;
+    const core::PixelFormatInfo& pixels = core::pixelFormatInfo(out.pixels);
+    if (out.colormap && pixels.kind == core::PictureKind::Rgb)
+        return std::string("--colormap is for single-channel pixels (grey8, grey16le, grey16be), not --pixels ")
+            + pixels.word;
+    if (out.range && !out.colormap)
+        return std::string("--range goes with --colormap");
+    if (out.range && !out.range->automatic
+        && out.range->hi > (pixels.kind == core::PictureKind::Grey16 ? out.deepMax() : 255u))
+        return "--range " + std::to_string(out.range->lo) + ":" + std::to_string(out.range->hi)
+            + " reaches past the pixels' largest level";
+    if (given.pnm && out.writesColour())
+        out.format = Format::Ppm;
+    else if (out.format == Format::Pgm && out.writesColour())
+        return std::string("--format pgm writes grey; colour frames go to --format pnm (PPM), png or bmp");
     if (!out.writesFrames()) {
         if (out.raw.empty())
             return std::string("--frames 0 writes no frame files; it needs --raw FILE");

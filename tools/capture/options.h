@@ -2,6 +2,7 @@
 // Command line of varnock-capture. Pure code (standard library only) so that
 // a fuzzer can drive the parser without a terminal or Qt.
 #include "tools/common/option_words.h"
+#include "core/colormap.h"
 
 #include <cstdint>
 #include <optional>
@@ -12,7 +13,8 @@
 namespace varnock::capture {
 
 using common::Protocol;
-enum class Format { Png, Bmp, Pgm };
+// Ppm is what --format pnm writes for colour; grey goes to Pgm.
+enum class Format { Png, Bmp, Pgm, Ppm };
 
 // Limits the parser enforces; the usage text quotes them.
 using common::kMaxFrameBytes;
@@ -29,6 +31,9 @@ struct CaptureOptions : common::FrameFormat {
     uint32_t baud = 115200;
     std::string outDir = ".";
     Format format = Format::Png;
+    // Single-channel pixels as false colour through the map, over the range.
+    std::optional<core::Colormap> colormap;
+    std::optional<core::LevelRange> range;  // none: the pixels' full scale
     std::string raw;                // empty: no recording of the bytes
     std::optional<uint64_t> frames; // none: without end; 0: no frame files
     uint32_t seconds = 0;           // 0: without end
@@ -40,13 +45,15 @@ struct CaptureOptions : common::FrameFormat {
 
     // Whether frames are cut and written at all.
     bool writesFrames() const { return !frames || *frames > 0; }
+    // Whether the frame files are in colour: colour pixels, or a map other than grey.
+    bool writesColour() const;
 };
 
 // args excludes the program name. On failure the string says what is wrong,
 // without the program name in front.
 std::variant<CaptureOptions, std::string> parseCaptureOptions(const std::vector<std::string>& args);
 
-// "png", "bmp" or "pgm": the file extension of the format.
+// "png", "bmp", "pgm" or "ppm": the file extension of the format.
 const char* formatExtension(Format format);
 
 std::string captureUsage();
