@@ -7,6 +7,13 @@
 #include <cstring>
 
 namespace varnock::capture {
+namespace {
+
+// Flags at row spacing that must follow a row start found again before the
+// reader takes it: a pixel byte equal to the flag is then unlikely to pass.
+constexpr std::size_t kFlagsToRegainStep = 4;
+
+}  // namespace
 
 FrameCutter::FrameCutter(const core::FrameFormat& format)
     : m_format(format)
@@ -95,6 +102,7 @@ const std::vector<uint8_t>* FrameCutter::nextByRows(bool quiet)
             const void* hit = std::memchr(at + skip, flag, waiting - skip);
             drop(hit ? static_cast<std::size_t>(static_cast<const uint8_t*>(hit) - at) : waiting);
             ++m_resyncs;
+            m_inStep = false;
         };
         if (custom && waiting > 0 && at[0] != flag) {
             resync(0);  // no flag where a row must start
@@ -103,13 +111,25 @@ const std::vector<uint8_t>* FrameCutter::nextByRows(bool quiet)
         if (waiting < lead + m_rowBytes)
             return nullptr;
         if (custom) {
-            if (waiting == lead + m_rowBytes && !quiet)
-                return nullptr;  // the next flag tells whether this row is whole
-            if (waiting > lead + m_rowBytes && at[lead + m_rowBytes] != flag) {
+            // In step, the next row's flag confirms a row. Out of step, a
+            // pixel byte may pass for a flag, so a chain of flags at row
+            // spacing must follow before the reader trusts a row start.
+            const std::size_t stride = lead + m_rowBytes;
+            const std::size_t wanted = m_inStep ? 1 : kFlagsToRegainStep;
+            std::size_t seen = 0;
+            while (seen < wanted && (seen + 1) * stride < waiting && at[(seen + 1) * stride] == flag)
+                ++seen;
+            const bool brokenChain = seen < wanted && (seen + 1) * stride < waiting;
+            if (brokenChain) {
                 // The row's flag was a pixel, or the row lost bytes: look past it.
                 resync(1);
                 continue;
             }
+            // The next flags tell whether this row is whole; a quiet line
+            // that ends where a row ends has said all it will.
+            if (seen < wanted && !(quiet && (seen + 1) * stride == waiting))
+                return nullptr;
+            m_inStep = true;
         }
         std::memcpy(m_picture.data() + m_rowsHeld * m_rowBytes, at + lead, m_rowBytes);
         m_start += lead + m_rowBytes;

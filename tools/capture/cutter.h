@@ -66,6 +66,7 @@ private:
     std::size_t m_nextTry;      // bytes past m_start that make the next try worth it
     std::size_t m_lastTry = 0;  // bytes past m_start at the last try that ran out
     std::size_t m_rowsHeld = 0; // wide pixels: rows of the next frame already in m_picture
+    bool m_inStep = true;       // wide pixels: no flag missing since the last whole row
     std::vector<uint8_t> m_picture;
     uint64_t m_frames = 0;
     uint64_t m_resyncs = 0;
