@@ -168,5 +168,49 @@ TEST(SimFrames, SourceGivesPatternOrPicture)
     EXPECT_EQ((common::FrameFormat{160, 120, Protocol::Default}.wireSize()), 19200u);
 }
 
+// Colour formats get eight colour bars, 16-bit grey a ramp over the whole
+// frame that reaches 2^bits - 1 and changes every bit on the way.
+TEST(SimFrames, PatternsInEachPixelFormat)
+{
+    common::FrameFormat f{16, 2, Protocol::Default, 255};
+    f.pixels = core::PixelFormat::Rgb565Le;
+    const core::Picture bars = patternPicture(Pattern::Bars, f, 0);
+    ASSERT_EQ(bars.kind, core::PictureKind::Rgb);
+    const Bytes expected[8] = {{255, 255, 255}, {255, 255, 0}, {0, 255, 255}, {0, 255, 0},
+                               {255, 0, 255},   {255, 0, 0},   {0, 0, 255},   {0, 0, 0}};
+    for (int x = 0; x < 16; ++x)
+        EXPECT_EQ(Bytes(bars.bytes.begin() + 3 * (16 + x), bars.bytes.begin() + 3 * (16 + x) + 3), expected[x / 2])
+            << x;
+
+    f.pixels = core::PixelFormat::Grey16Be;
+    f.bits = 10;
+    f.cols = 64;
+    f.rows = 16;
+    const core::Picture ramp = patternPicture(Pattern::Gradient, f, 0);
+    ASSERT_EQ(ramp.kind, core::PictureKind::Grey16);
+    EXPECT_EQ(ramp.levels.front(), 0);
+    EXPECT_EQ(ramp.levels.back(), 1023);
+    uint16_t changed = 0;
+    for (std::size_t i = 1; i < ramp.levels.size(); ++i) {
+        EXPECT_GE(ramp.levels[i], ramp.levels[i - 1]);
+        changed |= static_cast<uint16_t>(ramp.levels[i] ^ ramp.levels[i - 1]);
+    }
+    EXPECT_EQ(changed, 1023) << "every one of the 10 bits changes somewhere";
+}
+
+// Wide pixels go out as they are, bytes equal to the flag included; one-byte
+// pixels (grey8, the mosaics) keep off it.
+TEST(SimFrames, WidePixelsKeepTheirFlagBytes)
+{
+    common::FrameFormat f{2, 1, Protocol::Custom, 255};
+    f.pixels = core::PixelFormat::Rgb565Le;
+    EXPECT_EQ(encodeFrame(Bytes{0xFF, 0xFF, 0x00, 0xF8}, f), (Bytes{255, 0xFF, 0xFF, 0x00, 0xF8}));
+    f.pixels = core::PixelFormat::BayerRggb;
+    EXPECT_EQ(encodeFrame(Bytes{255, 7}, f), (Bytes{255, 254, 7}));
+    f.pixels = core::PixelFormat::Grey16Le;
+    f.flag = 0;
+    EXPECT_EQ(encodeFrame(Bytes{0, 0, 0, 1}, f), (Bytes{0, 0, 0, 0, 1}));
+}
+
 }  // namespace
 }  // namespace varnock::sim
