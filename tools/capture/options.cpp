@@ -257,7 +257,8 @@ Records what a device sends to the Varnock viewer, without a window: each
 frame as a picture file, and the bytes as they came. Frames are cut from the
 stream one after another, each drawn by the viewer's own rules at one pixel a
 byte: a frame starts at the first byte read (or the byte after the previous
-frame) and ends at the last byte its picture used.
+frame) and ends at the last byte its picture used. With pixels wider than a
+byte (--pixels) a frame is N rows of exactly M pixels; see Pixel formats.
 
 )",
                              kSections, kOptions, R"(Options take their value as "--cols 8" or "--cols=8"; a repeated option counts

@@ -212,7 +212,8 @@ Plays the device for the Varnock viewer: sends grey frames over a serial line,
 N rows of M bytes (0 black .. 255 white), in the custom protocol each row
 preceded by the flag byte. In the custom protocol a pixel equal to the flag
 is sent as flag - 1 (as 1 when the flag is 0), as a real sender keeps pixels
-off the flag; --replay sends its bytes as they are.
+off the flag; --replay sends its bytes as they are. --pixels sends another
+pixel format (listed at the end); wider pixels go out as they are.
 
 )",
                              kSections, kOptions, R"(Options take their value as "--cols 8" or "--cols=8"; a repeated option counts
