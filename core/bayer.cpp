@@ -84,21 +84,22 @@ void demosaic(PixelFormat mosaic, const uint8_t* in, int32_t w, int32_t h, uint8
         const uint8_t* up = in + static_cast<std::size_t>(y - 1) * stride;
         const uint8_t* mid = up + stride;
         const uint8_t* down = mid + stride;
+        // The row's two sites: green at one parity, red or blue at the other.
+        const int atOdd = siteOf(l, 1, y);
+        const int greenParity = atOdd == 1 ? 1 : 0;
+        const int colour = atOdd == 1 ? siteOf(l, 0, y) : atOdd;  // the row's red or blue
         for (int32_t x = 1; x < w - 1; ++x) {
-            const int own = siteOf(l, x, y);
             uint8_t* px = out + 3 * x;
-            const unsigned cross = up[x] + down[x] + mid[x - 1] + mid[x + 1];
-            const unsigned diagonal = up[x - 1] + up[x + 1] + down[x - 1] + down[x + 1];
-            if (own == 1) {
-                // A green site: one colour left and right, the other above and below.
-                const int sideColour = siteOf(l, x + 1, y);
+            if ((x & 1) == greenParity) {
+                // Green: the row's colour left and right, the other above and below.
                 px[1] = mid[x];
-                px[sideColour] = static_cast<uint8_t>((mid[x - 1] + mid[x + 1] + 1) / 2);
-                px[2 - sideColour] = static_cast<uint8_t>((up[x] + down[x] + 1) / 2);
+                px[colour] = static_cast<uint8_t>((mid[x - 1] + mid[x + 1] + 1) >> 1);
+                px[2 - colour] = static_cast<uint8_t>((up[x] + down[x] + 1) >> 1);
             } else {
-                px[own] = mid[x];
-                px[1] = static_cast<uint8_t>((cross + 2) / 4);
-                px[2 - own] = static_cast<uint8_t>((diagonal + 2) / 4);
+                px[colour] = mid[x];
+                px[1] = static_cast<uint8_t>((up[x] + down[x] + mid[x - 1] + mid[x + 1] + 2) >> 2);
+                px[2 - colour] =
+                    static_cast<uint8_t>((up[x - 1] + up[x + 1] + down[x - 1] + down[x + 1] + 2) >> 2);
             }
         }
         edgePixel(l, in, w, h, w - 1, y, out + 3 * (w - 1));
