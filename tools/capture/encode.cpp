@@ -13,12 +13,17 @@
 namespace varnock::capture {
 namespace {
 
-bool writePng(const QImage& image, std::vector<uint8_t>& file, std::string* error)
+// fast: zlib's quickest level (Qt maps quality 80 to it). Colour and deep
+// frames are two to three times the bytes of grey ones, and the encoder is
+// what limits the recorder at full speed; grey files stay as they were.
+bool writePng(const QImage& image, std::vector<uint8_t>& file, std::string* error, bool fast = false)
 {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, "png");
+    if (fast)
+        writer.setQuality(80);
     if (!writer.write(image)) {
         if (error)
             *error = "cannot encode a PNG picture: " + writer.errorString().toStdString();
@@ -66,7 +71,8 @@ bool encodeColour(Format format, const core::Picture& p, std::vector<uint8_t>& f
 {
     switch (format) {
     case Format::Png:
-        return writePng(QImage(p.bytes.data(), p.width, p.height, 3 * p.width, QImage::Format_RGB888), file, error);
+        return writePng(QImage(p.bytes.data(), p.width, p.height, 3 * p.width, QImage::Format_RGB888), file, error,
+                        true);
     case Format::Bmp: {
         std::vector<uint32_t> argb(p.pixelCount());
         for (std::size_t i = 0; i < argb.size(); ++i)
@@ -104,7 +110,7 @@ bool encodePicture(Format format, const core::Picture& p, std::vector<uint8_t>& 
         const std::vector<uint16_t> wide = widened(p);
         return writePng(QImage(reinterpret_cast<const uchar*>(wide.data()), p.width, p.height, 2 * p.width,
                                QImage::Format_Grayscale16),
-                        file, error);
+                        file, error, true);
     }
     if (format == Format::Pgm || format == Format::Ppm) {
         encodeDeepPgm(p.levels.data(), p.width, p.height, p.maxLevel, file);

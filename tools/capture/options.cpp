@@ -129,7 +129,7 @@ std::optional<std::string> apply(CaptureOptions& out, const common::OptionHelp& 
         else if (value == "pnm")
             out.format = Format::Pgm;  // or Ppm, once the pixels are known
         else
-            return "--format is png, bmp or pgm, not \"" + value + "\" (or pnm: PGM for grey, PPM for colour)";
+            return "--format is png, bmp or pgm, not \"" + value + "\"";  // the usage tells of pnm
         given.format = true;
         given.pnm = value == "pnm";
         return std::nullopt;
