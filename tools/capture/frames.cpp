@@ -3,6 +3,7 @@
 #include "tools/capture/encode.h"
 #include "tools/capture/file.h"
 #include "tools/capture/names.h"
+#include "core/pixel_decode.h"
 #include "serial/process_alive.h"
 
 #include <filesystem>
@@ -14,8 +15,16 @@
 namespace varnock::capture {
 
 FrameFiles::FrameFiles(const std::string& folder, Format format, int cols, int rows)
-    : m_folder(folder), m_format(format), m_cols(cols), m_rows(rows)
+    : FrameFiles(folder, format, core::FrameFormat{cols, rows})
 {
+}
+
+FrameFiles::FrameFiles(const std::string& folder, Format format, const core::FrameFormat& frame,
+                       std::optional<core::Colormap> colormap, std::optional<core::LevelRange> range)
+    : m_folder(folder), m_format(format), m_frame(frame), m_colormap(colormap)
+{
+    const bool deep = core::pixelFormatInfo(frame.pixels).kind == core::PictureKind::Grey16;
+    m_range = range.value_or(core::LevelRange{false, 0, deep ? frame.deepMax() : 255u});
 }
 
 std::string FrameFiles::prepare()
@@ -70,8 +79,19 @@ int FrameFiles::removeUnfinished()
 std::string FrameFiles::write(const std::vector<uint8_t>& pixels)
 {
     std::string error;
-    if (!encodePicture(m_format, pixels, m_cols, m_rows, m_file, &error))
-        return error;
+    if (m_frame.pixels == core::PixelFormat::Grey8 && !m_colormap) {
+        if (!encodePicture(m_format, pixels, m_frame.cols, m_frame.rows, m_file, &error))
+            return error;
+    } else {
+        core::decodePixels(m_frame, pixels.data(), m_picture);
+        const core::Picture* shown = &m_picture;
+        if (m_colormap) {
+            core::applyColormap(m_picture, *m_colormap, m_range, m_coloured);
+            shown = &m_coloured;
+        }
+        if (!encodePicture(m_format, *shown, m_file, &error))
+            return error;
+    }
     error = writeWholeFile(m_folder, frameFileName(m_written + 1, m_format), m_file.data(), m_file.size(), &m_gate);
     if (error.empty())
         ++m_written;

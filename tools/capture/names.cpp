@@ -32,7 +32,7 @@ namespace {
 
 bool namesAFrame(const std::string& name)
 {
-    for (const Format format : {Format::Png, Format::Bmp, Format::Pgm}) {
+    for (const Format format : {Format::Png, Format::Bmp, Format::Pgm, Format::Ppm}) {
         if (frameFileNumber(name, format))
             return true;
     }

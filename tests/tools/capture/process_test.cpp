@@ -71,8 +71,7 @@ Bytes simStream(sim::Pattern pattern, int cols, int rows, sim::Protocol protocol
 {
     Bytes all;
     for (int i = 0; i < count; ++i) {
-        const Bytes frame = sim::encodeFrame(sim::patternPixels(pattern, cols, rows, static_cast<uint64_t>(i)), cols,
-                                             rows, protocol, flag);
+        const Bytes frame = sim::encodeFrame(sim::patternPixels(pattern, cols, rows, static_cast<uint64_t>(i)), {cols, rows, protocol, flag});
         all.insert(all.end(), frame.begin(), frame.end());
     }
     return all;
@@ -290,7 +289,7 @@ TEST(CaptureProcess, StreamStartingMidRowResynchronisesAsTheViewerWould)
         for (int i = 0; i < kCols * kRows; ++i)
             pixels.push_back(static_cast<uint8_t>(1 + (i * 5 + f * 31) % 254));
         sent.push_back(pixels);
-        const Bytes wire = sim::encodeFrame(pixels, kCols, kRows, sim::Protocol::Custom, 255);
+        const Bytes wire = sim::encodeFrame(pixels, {kCols, kRows, sim::Protocol::Custom, 255});
         stream.insert(stream.end(), wire.begin(), wire.end());
     }
     const struct {
@@ -402,7 +401,7 @@ TEST(CaptureProcess, DeviceGoneMidFrameEndsWithStatus1AndEarlierFilesIntact)
     QByteArray wire;
     for (int f = 0; f < 3; ++f) {
         sent.push_back(sim::patternPixels(sim::Pattern::Noise, kCols, kRows, static_cast<uint64_t>(f)));
-        const Bytes bytes = sim::encodeFrame(sent.back(), kCols, kRows, sim::Protocol::Default, 255);
+        const Bytes bytes = sim::encodeFrame(sent.back(), {kCols, kRows, sim::Protocol::Default, 255});
         wire.append(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
     }
     QTemporaryDir dir;
