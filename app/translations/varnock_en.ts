@@ -125,11 +125,11 @@
     </message>
     <message>
         <source>警告：接收到的数据已超过一幅图像!请清空数据重新开始,否则程序自动清空数据</source>
-        <translation>Warning: over one image received! Clear it, or it is cleared</translation>
+        <translation>Warning: more than one image received! Clear the data, or it will be cleared</translation>
     </message>
     <message>
         <source>说明：相素M*N表示列数是M,行数是N,其中%1</source>
-        <translation>Note: M*N is M columns, N rows; %1</translation>
+        <translation>Note: M*N pixels means M columns, N rows; %1</translation>
     </message>
 </context>
 <context>
@@ -172,11 +172,11 @@
     </message>
     <message>
         <source>串口设置及选择</source>
-        <translation>Serial port</translation>
+        <translation>Serial port settings</translation>
     </message>
     <message>
         <source>系统搜索到可用的串口：</source>
-        <translation>Ports found:</translation>
+        <translation>Available ports:</translation>
     </message>
     <message>
         <source>选择波特率：</source>
@@ -188,7 +188,7 @@
     </message>
     <message>
         <source>图像数据设置</source>
-        <translation>Image settings</translation>
+        <translation>Image data settings</translation>
     </message>
     <message>
         <source>数据协议:</source>
@@ -196,7 +196,7 @@
     </message>
     <message>
         <source>行起始数据标志位</source>
-        <translation>Row flag</translation>
+        <translation>Line-start flag</translation>
     </message>
     <message>
         <source>确认设置</source>
@@ -204,7 +204,7 @@
     </message>
     <message>
         <source>默认无行起始标志！</source>
-        <translation>Default: no row flag!</translation>
+        <translation>Default: no line flag!</translation>
     </message>
     <message>
         <source>默认</source>
@@ -216,7 +216,7 @@
     </message>
     <message>
         <source>自定义需设定行起始标志！</source>
-        <translation>Custom: set the row flag!</translation>
+        <translation>Custom: set a line flag!</translation>
     </message>
 </context>
 <context>
