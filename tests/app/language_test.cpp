@@ -3,6 +3,7 @@
 // ids; Qt's own texts (box buttons, the file chooser) follow the language; the
 // port button works whatever its caption says.
 #include "tests/app/language_scope.h"
+#include "tests/app/modal_watcher.h"
 #include "tests/app/scenario_fixture.h"
 
 #include "files/bmp_error_text.h"
@@ -113,30 +114,6 @@ const char* languageName(ViewerLanguage language)
 {
     return language == ViewerLanguage::English ? "English" : "Chinese";
 }
-
-// Runs while a real modal box or chooser is open: reads it through look,
-// then closes it as a user would.
-class ModalWatcher {
-public:
-    explicit ModalWatcher(std::function<void(QWidget*)> look)
-    {
-        m_timer.setInterval(20);
-        QObject::connect(&m_timer, &QTimer::timeout, [this, look] {
-            QWidget* modal = QApplication::activeModalWidget();
-            if (!modal || !modal->isVisible() || !(qobject_cast<QMessageBox*>(modal) || qobject_cast<QFileDialog*>(modal)))
-                return;
-            m_timer.stop();
-            look(modal);
-            ++seen;
-            static_cast<QDialog*>(modal)->reject();
-        });
-        m_timer.start();
-    }
-    int seen = 0;
-
-private:
-    QTimer m_timer;
-};
 
 class LanguageTest : public ScenarioTest, public ::testing::WithParamInterface<ViewerLanguage> {
 protected:
