@@ -20,7 +20,10 @@ int main(int argc, char** argv)
     if (command.action == varnock::core::ViewerAction::Help || command.action == varnock::core::ViewerAction::Usage) {
         // Translators need an application object; this one needs no display.
         QCoreApplication texts(argc, argv);
-        varnock::app::installLanguage(command.language);
+        if (const QString failed = varnock::app::installLanguage(command.language); !failed.isEmpty()) {
+            std::cerr << "varnock: " << failed.toStdString() << '\n' << std::flush;
+            return 1;
+        }
         if (command.action == varnock::core::ViewerAction::Help) {
             std::cout << varnock::app::viewerHelpText() << std::flush;
             return 0;

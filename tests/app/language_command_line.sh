@@ -28,6 +28,7 @@ check() {
   fi
 }
 
+# The English texts are in the program: it says so when it cannot load them.
 check 0 '^Usage: varnock \[--language zh\|en\]' '' --language en --help
 check 0 '^Usage: varnock \[--language zh\|en\]' '' --help --language=zh
 check 0 '^Varnock 1\.0\.0\.1$' '' --language en --version
