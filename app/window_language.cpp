@@ -36,13 +36,14 @@ std::unique_ptr<QTranslator> loadQtTranslation(const QString& name)
     return nullptr;
 }
 
-}  // namespace
-
+// The file of Qt's own texts the language needs, without ".qm".
 QString qtTranslationName(varnock::core::ViewerLanguage language)
 {
     return language == varnock::core::ViewerLanguage::English ? QStringLiteral("qtbase_en")
                                                               : QStringLiteral("qtbase_zh_CN");
 }
+
+}  // namespace
 
 QString installLanguage(varnock::core::ViewerLanguage language)
 {

@@ -14,7 +14,4 @@ namespace varnock::app {
 // where the system lacks their translation.
 QString installLanguage(varnock::core::ViewerLanguage language);
 
-// The file of Qt's own texts the language needs ("qtbase_zh_CN"), without ".qm".
-QString qtTranslationName(varnock::core::ViewerLanguage language);
-
 }  // namespace varnock::app
