@@ -106,8 +106,8 @@ bool CVarnockDlg::OnInitDialog()
 bool CVarnockDlg::InitControls()
 {
     m_nRxCount = 0;
-    m_ctrlStatus->setText(QStringLiteral("目前状态:未设置数据协议、未连接打开串口"));
-    setItemText(IDC_PORT_STATUS, QStringLiteral("串口状态：串口未打开!"));
+    m_ctrlStatus->setText(tr("目前状态:未设置数据协议、未连接打开串口"));
+    setItemText(IDC_PORT_STATUS, tr("串口状态：串口未打开!"));
     item(IDC_RADIO_RGGB)->setEnabled(false);
     m_pPictureWnd = item(IDC_PICTURE);
 
@@ -118,7 +118,7 @@ bool CVarnockDlg::InitControls()
     m_nPicTop = rect.top();
     m_nPicLeft = rect.left();
 
-    setWindowTitle(QStringLiteral(" Lumera(V1.1)"));
+    setWindowTitle(tr(" Lumera(V1.1)"));
     return true;
 }
 

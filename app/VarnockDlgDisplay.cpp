@@ -14,22 +14,22 @@
 
 void CVarnockDlg::OnBtnShow()
 {
-    const QString strCaption = QStringLiteral("操作错误");
+    const QString strCaption = tr("操作错误");
     if (!m_bPortOpen && !m_bSettingsConfirmed) {
-        MessageBox(QStringLiteral("请先确认数据相关设置并打开串口通信!"), strCaption);
+        MessageBox(tr("请先确认数据相关设置并打开串口通信!"), strCaption);
         return;
     }
     if (!m_bPortOpen) {
-        MessageBox(QStringLiteral("请先打开串口通信!"), strCaption);
+        MessageBox(tr("请先打开串口通信!"), strCaption);
         return;
     }
     if (!m_bSettingsConfirmed) {
-        MessageBox(QStringLiteral("请先确认数据相关设置!"), strCaption);
+        MessageBox(tr("请先确认数据相关设置!"), strCaption);
         return;
     }
     UpdateData(true);
     if (m_nRxCount < varnock::core::rowSize(m_nCols)) {
-        MessageBox(QStringLiteral("尚未接收到一行图像数据!"), QStringLiteral("无法显示"));
+        MessageBox(tr("尚未接收到一行图像数据!"), tr("无法显示"));
         return;
     }
     m_bImageShown = 0;
@@ -48,8 +48,7 @@ void CVarnockDlg::OnBtnClear()
     const uint32_t nFrameSize = varnock::core::frameSize(m_nProtocol, m_nCols, m_nRows);
     varnock::core::clearKeepingRoom(m_vecRxData);
     m_redrawSkip.bufferCleared();
-    m_ctrlStatus->setText(QStringLiteral("已接收0byte，一幅图像共有%1byte")
-                              .arg(static_cast<int32_t>(nFrameSize)));
+    m_ctrlStatus->setText(tr("已接收%1byte，一幅图像共有%2byte").arg(0).arg(static_cast<int32_t>(nFrameSize)));
     m_bFrameReady = 0;
     m_bShowFile = 0;
     Invalidate();

@@ -15,7 +15,7 @@
 void CVarnockDlg::OnBtnSaveImage()
 {
     if (!m_bImageShown) {
-        MessageBox(QStringLiteral("串口未收到数据或未显示串口数据图像!"), QStringLiteral("保存串口数据图像失败"));
+        MessageBox(tr("串口未收到数据或未显示串口数据图像!"), tr("保存串口数据图像失败"));
         return;
     }
     const QString strPath = varnock::files::snapshotPath(varnock::files::snapshotFolder(), QDateTime::currentDateTime());
@@ -28,24 +28,24 @@ void CVarnockDlg::SaveBitmapToFile(const QImage& bitmap, const QString& strPath)
     const int nDepth = screen() ? screen()->depth() : 32;
     const varnock::files::SaveResult result = varnock::files::saveSnapshot(bitmap, nDepth, strPath);
     if (!result.ok) {
-        MessageBox(QStringLiteral("保存失败：") + result.error, QStringLiteral("保存串口数据图像失败"));
+        MessageBox(tr("保存失败：%1").arg(result.error), tr("保存串口数据图像失败"));
         return;
     }
-    MessageBox(QStringLiteral("保存成功，保存为") + QDir::toNativeSeparators(strPath), QStringLiteral("OK"));
+    MessageBox(tr("保存成功，保存为%1").arg(QDir::toNativeSeparators(strPath)), tr("OK"));
 }
 
 void CVarnockDlg::OnBtnOpenSaved()
 {
     varnock::platform::OpenFileRequest request;
-    request.title = QStringLiteral("File to Read");
-    request.filters = {QStringLiteral("BMP File (*.BMP)"), QStringLiteral("All files (*.*)")};
+    request.title = tr("File to Read");
+    request.filters = {tr("BMP File (*.BMP)"), tr("All files (*.*)")};
     request.initialName = QStringLiteral("*.BMP");
     const QString strPath = varnock::platform::prompter().chooseOpenFile(this, request);
     if (!strPath.isEmpty()) {
         QApplication::setOverrideCursor(Qt::WaitCursor);
         const QString strExt = strPath.right(4);
         if (strExt != QStringLiteral(".BMP") && strExt != QStringLiteral(".bmp")) {
-            MessageBox(QStringLiteral("图像格式不是BMP"), QStringLiteral("操作错误"));
+            MessageBox(tr("图像格式不是BMP"), tr("操作错误"));
             QApplication::restoreOverrideCursor();
             return;
         }

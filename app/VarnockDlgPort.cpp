@@ -48,15 +48,15 @@ void CVarnockDlg::OnSelchangeComboBaud()
 void CVarnockDlg::OnBtnPort()
 {
     UpdateData(true);
-    const QString strCaption = itemText(IDC_BTN_PORT);
     if (!(m_bPortChosen && m_bBaudChosen)) {
-        MessageBox(QStringLiteral("请通过下拉框选择合适的串口设置!"), QStringLiteral("串口设置错误"));
+        MessageBox(tr("请通过下拉框选择合适的串口设置!"), tr("串口设置错误"));
         return;
     }
     // Any refusal of the serial control ends the action at that step; what
-    // the earlier steps did stays done.
+    // the earlier steps did stays done. The port's state, not the button's
+    // caption, says whether this click opens or closes.
     try {
-        if (strCaption == QStringLiteral("打开串口")) {
+        if (!m_bPortOpen) {
             if (m_ctrlComm.GetPortOpen())
                 m_ctrlComm.SetPortOpen(false);
             const QString strPort = m_ctrlPort->currentText();
@@ -65,7 +65,7 @@ void CVarnockDlg::OnBtnPort()
             try {
                 m_ctrlComm.SetPortOpen(true);
             } catch (const CommError&) {
-                MessageBox(QStringLiteral("请检查串口是否有效或被占用?"), QStringLiteral("串口打开错误!"));
+                MessageBox(tr("请检查串口是否有效或被占用?"), tr("串口打开错误!"));
                 return;
             }
             const QString strBaud = m_ctrlBaud->currentText();
@@ -74,15 +74,14 @@ void CVarnockDlg::OnBtnPort()
             m_ctrlComm.SetRThreshold(1);
             m_ctrlComm.SetInputLen(0);
             m_ctrlComm.GetInput();  // what waited before the open is not ours
-            setItemText(IDC_BTN_PORT, QStringLiteral("关闭串口"));
-            setItemText(IDC_PORT_STATUS, QStringLiteral("串口状态：串口") + QString::number(nPort)
-                                             + QStringLiteral("已打开,") + QStringLiteral("波特率") + strBaud
-                                             + QStringLiteral("，无校验，8个数据位，1个停止位"));
+            setItemText(IDC_BTN_PORT, tr("关闭串口"));
+            setItemText(IDC_PORT_STATUS,
+                        tr("串口状态：串口%1已打开,波特率%2，无校验，8个数据位，1个停止位").arg(nPort).arg(strBaud));
             ShowLed(IDB_LED_ON);
             m_bPortOpen = 1;
             if (!m_bSettingsConfirmed)
-                m_ctrlStatus->setText(QStringLiteral("目前状态:未设置图象数据协议"));
-        } else if (strCaption == QStringLiteral("关闭串口")) {
+                m_ctrlStatus->setText(tr("目前状态:未设置图象数据协议"));
+        } else {
             ClosePort();
         }
     } catch (const CommError& error) {
@@ -92,15 +91,15 @@ void CVarnockDlg::OnBtnPort()
 
 void CVarnockDlg::ClosePort()
 {
-    setItemText(IDC_BTN_PORT, QStringLiteral("打开串口"));
+    setItemText(IDC_BTN_PORT, tr("打开串口"));
     m_ctrlComm.GetInput();
     if (m_ctrlComm.GetPortOpen())
         m_ctrlComm.SetPortOpen(false);
     m_bPortOpen = 0;
-    setItemText(IDC_PORT_STATUS, QStringLiteral("串口状态：串口已关闭"));
+    setItemText(IDC_PORT_STATUS, tr("串口状态：串口已关闭"));
     ShowLed(IDB_LED_OFF);
-    m_ctrlStatus->setText(m_bSettingsConfirmed ? QStringLiteral("目前状态:未连接打开串口")
-                                               : QStringLiteral("目前状态:未设置数据协议、未连接打开串口"));
+    m_ctrlStatus->setText(m_bSettingsConfirmed ? tr("目前状态:未连接打开串口")
+                                               : tr("目前状态:未设置数据协议、未连接打开串口"));
 }
 
 // A stop signal (logout, kill, Ctrl-C in the terminal) ends the program the

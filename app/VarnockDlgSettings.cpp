@@ -23,5 +23,5 @@ void CVarnockDlg::OnBtnConfirm()
     for (int nId : m_vecLockIds)
         item(nId)->setEnabled(false);
     if (!m_bPortOpen)
-        m_ctrlStatus->setText(QStringLiteral("目前状态:未连接打开串口"));
+        m_ctrlStatus->setText(tr("目前状态:未连接打开串口"));
 }

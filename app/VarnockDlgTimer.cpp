@@ -24,22 +24,22 @@ void CVarnockDlg::OnTimer(unsigned)
     const uint32_t nFrameSize = varnock::core::frameSize(m_nProtocol, m_nCols, m_nRows);
 
     if (m_bPortOpen && m_bSettingsConfirmed) {
-        m_ctrlStatus->setText(QStringLiteral("已接收%1byte，一幅图像共有%2byte")
+        m_ctrlStatus->setText(tr("已接收%1byte，一幅图像共有%2byte")
                                   .arg(static_cast<int32_t>(m_nRxCount))
                                   .arg(static_cast<int32_t>(nFrameSize)));
     }
 
     const bool bBlank = varnock::core::advanceHintRotation(s_nHintTick, s_nHintPhase);
-    const QString strLimit = QStringLiteral("M不要超过%1,N不要超过%2").arg(m_nPicWidth).arg(m_nPicHeight);
+    const QString strLimit = tr("M不要超过%1,N不要超过%2").arg(m_nPicWidth).arg(m_nPicHeight);
     QString strHint;
     switch (varnock::core::chooseHint(bBlank, m_nRxCount, nFrameSize)) {
     case varnock::core::Hint::Blank:
         break;
     case varnock::core::Hint::Warning:
-        strHint = QStringLiteral("警告：接收到的数据已超过一幅图像!请清空数据重新开始,否则程序自动清空数据");
+        strHint = tr("警告：接收到的数据已超过一幅图像!请清空数据重新开始,否则程序自动清空数据");
         break;
     case varnock::core::Hint::Note:
-        strHint = QStringLiteral("说明：相素M*N表示列数是M,行数是N,其中") + strLimit;
+        strHint = tr("说明：相素M*N表示列数是M,行数是N,其中%1").arg(strLimit);
         break;
     }
     setItemText(IDC_HINT, strHint);

@@ -2,7 +2,19 @@
 
 #include "resources/version.h"
 
+#include <QCoreApplication>
+
 namespace varnock::app {
+
+namespace {
+
+// The help's texts in the chosen language; each option's line is a text of its own.
+std::string translated(const char* text)
+{
+    return QCoreApplication::translate("varnock::app::ViewerUsage", text).toStdString();
+}
+
+}  // namespace
 
 std::string viewerVersionText()
 {
@@ -11,27 +23,28 @@ std::string viewerVersionText()
 
 std::string viewerHelpText()
 {
-    return "Usage: varnock [Qt options]\n"
-           "       varnock --help | --version\n"
-           "\n"
-        + std::string(varnock::resources::kProductName) + ' ' + varnock::resources::kProductVersion
-        + " shows the raw grey image frames that a device, such as a camera\n"
-          "sensor on a microcontroller, sends over a serial port: every byte is one\n"
-          "pixel, 0 black to 255 white, M x N pixels a frame. In its window you\n"
-          "describe the frame, pick the port (COM1 to COM15; varnock-ports lists them)\n"
-          "and the rate, and watch the picture; it saves the picture as a BMP file.\n"
-          "The manual tells more: man varnock.\n"
-          "\n"
-          "  -h, --help     this text\n"
-          "  --version      the product name and version\n"
-          "Qt's own options go to Qt, for example -platform NAME, -display NAME,\n"
-          "-style NAME or -reverse.\n";
+    return translated(QT_TRANSLATE_NOOP("varnock::app::ViewerUsage", "Usage: varnock [--language zh|en] [Qt options]\n"
+              "       varnock --help | --version\n"))
+        + "\n" + varnock::resources::kProductName + ' ' + varnock::resources::kProductVersion
+        + translated(QT_TRANSLATE_NOOP("varnock::app::ViewerUsage", " shows the raw grey image frames that a device, such as a camera\n"
+             "sensor on a microcontroller, sends over a serial port: every byte is one\n"
+             "pixel, 0 black to 255 white, M x N pixels a frame. In its window you\n"
+             "describe the frame, pick the port (COM1 to COM15; varnock-ports lists them)\n"
+             "and the rate, and watch the picture; it saves the picture as a BMP file.\n"
+             "The manual tells more: man varnock.\n"))
+        + "\n"
+        + translated(QT_TRANSLATE_NOOP("varnock::app::ViewerUsage", "  -h, --help        this text\n"))
+        + translated(QT_TRANSLATE_NOOP("varnock::app::ViewerUsage", "  --version         the product name and version\n"))
+        + translated(QT_TRANSLATE_NOOP("varnock::app::ViewerUsage", "  --language zh|en  the window's language: Chinese (zh, the default) or\n"
+             "                    English (en), whatever the system's locale\n"))
+        + translated(QT_TRANSLATE_NOOP("varnock::app::ViewerUsage", "Qt's own options go to Qt, for example -platform NAME, -display NAME,\n"
+             "-style NAME or -reverse.\n"));
 }
 
 std::string viewerUsageText()
 {
-    return "Usage: varnock [--help | --version] [Qt options]\n"
-           "Try 'varnock --help' for more.\n";
+    return translated(QT_TRANSLATE_NOOP("varnock::app::ViewerUsage", "Usage: varnock [--help | --version] [--language zh|en] [Qt options]\n"
+              "Try 'varnock --help' for more.\n"));
 }
 
 }  // namespace varnock::app

@@ -1,6 +1,6 @@
 # The Windows packages: a zip and an installer (cpack in build-windows/). Both hold one folder:
 # the four programs at its top (CMAKE_INSTALL_BINDIR is "." here, see windows.cmake), the DLLs
-# and Qt plugins they load, the licence texts.
+# and Qt plugins they load, Qt's Chinese texts, the licence texts.
 #   cmake --build build-windows --target package    both, in build-windows/
 #   cpack -G ZIP | -G NSIS                          one of them (in build-windows/)
 set(VARNOCK_WINDOWS_PROGRAMS varnock varnock-capture varnock-ports varnock-sim)
@@ -27,6 +27,17 @@ if(TARGET Qt6::QWindowsVistaStylePlugin)
   list(APPEND VARNOCK_PACKAGE_PE styles/$<TARGET_FILE_NAME:Qt6::QWindowsVistaStylePlugin>)
   set(VARNOCK_NOTICE_STYLE ",\n  styles\\qwindowsvistastyle.dll")
 endif()
+
+# Qt's own texts in Chinese (box buttons, the file chooser), which the viewer loads from the
+# translations folder beside it; its English are Qt's source texts and need no file. From
+# Debian's qt6-translations-l10n, made for this Qt version; its copyright file beside the licences.
+set(VARNOCK_QT_CHINESE_QM /usr/share/qt6/translations/qtbase_zh_CN.qm)
+set(VARNOCK_QT_TRANSLATIONS_COPYRIGHT /usr/share/doc/qt6-translations-l10n/copyright)
+if(NOT EXISTS ${VARNOCK_QT_CHINESE_QM} OR NOT EXISTS ${VARNOCK_QT_TRANSLATIONS_COPYRIGHT})
+  message(FATAL_ERROR "Qt's Chinese texts are missing: install qt6-translations-l10n (scripts/setup.sh)")
+endif()
+install(FILES ${VARNOCK_QT_CHINESE_QM} DESTINATION translations)
+install(FILES ${VARNOCK_QT_TRANSLATIONS_COPYRIGHT} DESTINATION licenses RENAME qt6-translations-copyright.txt)
 
 # The DLLs: what the programs and plugins import, found in the Windows Qt and the MinGW runtime.
 if(NOT CMAKE_OBJDUMP OR NOT CMAKE_STRIP)
@@ -56,6 +67,7 @@ varnock_debian_source(gcc-mingw-w64-x86-64-posix-runtime VARNOCK_GCC_BUILT_USING
 string(REGEX REPLACE ".*\\(= ([^)]+)\\).*" "\\1" VARNOCK_GCC_SOURCE_VERSION "${VARNOCK_GCC_BUILT_USING}")
 string(REGEX REPLACE "-.*" "" VARNOCK_GCC_VERSION "${VARNOCK_GCC_SOURCE_VERSION}")
 varnock_debian_source(mingw-w64-x86-64-dev VARNOCK_MINGW_DEBIAN_VERSION "\${source:Version}")
+varnock_debian_source(qt6-translations-l10n VARNOCK_QT_TRANSLATIONS_DEBIAN_VERSION "\${source:Version}")
 # Qt's configure options as build-qt.sh gives them, so that the notice never drifts from the script.
 file(READ ${PROJECT_SOURCE_DIR}/scripts/windows/build-qt.sh build_qt)
 if(NOT build_qt MATCHES "\"\\$source_dir/configure\"([^>]*)>configure.log")
@@ -80,13 +92,17 @@ set(CPACK_PACKAGE_INSTALL_DIRECTORY Varnock)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 
-# The installer: 64-bit, into Program Files\Varnock, with a Start-menu entry for the viewer and an
-# uninstaller (Uninstall.exe, also in the Start menu).
+# The installer: 64-bit, into Program Files\Varnock, with Start-menu entries for the viewer (one in
+# English) and an uninstaller (Uninstall.exe, also in the Start menu).
 set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
 set(CPACK_NSIS_PACKAGE_NAME "Varnock")
 set(CPACK_NSIS_DISPLAY_NAME "Varnock ${PROJECT_VERSION}")
 set(CPACK_PACKAGE_EXECUTABLES varnock Varnock)
 set(CPACK_NSIS_EXECUTABLES_DIRECTORY .)
+# A second Start-menu entry opens the window in English.
+set(CPACK_NSIS_CREATE_ICONS_EXTRA
+  "CreateShortCut '$SMPROGRAMS\\\\$STARTMENU_FOLDER\\\\Varnock (English).lnk' '$INSTDIR\\\\varnock.exe' '--language en'")
+set(CPACK_NSIS_DELETE_ICONS_EXTRA "Delete '$SMPROGRAMS\\\\$MUI_TEMP\\\\Varnock (English).lnk'")
 set(CPACK_NSIS_INSTALLED_ICON_NAME varnock.exe)
 set(CPACK_NSIS_MUI_ICON ${PROJECT_SOURCE_DIR}/resources/varnock.ico)
 set(CPACK_NSIS_MUI_UNIICON ${PROJECT_SOURCE_DIR}/resources/varnock.ico)

@@ -10,10 +10,10 @@ namespace varnock::core {
 
 namespace {
 
-BmpEncoding Failure(std::string text)
+BmpEncoding Failure(BmpError error)
 {
     BmpEncoding result;
-    result.error = std::move(text);
+    result.error = error;
     return result;
 }
 
@@ -79,14 +79,12 @@ BmpEncoding encodeBmp(const uint32_t* pixels, int32_t width, int32_t height, siz
                       uint16_t bitCount)
 {
     if (!isWritableBitCount(bitCount))
-        return Failure("显示器的颜色深度为每像素 " + std::to_string(bitCount) +
-                       " 位，无法保存为 BMP 文件（只支持 1、4、8、24、32 位）");
+        return Failure({BmpError::Kind::UnsupportedDepth, bitCount, 0, 0});
     if (width <= 0 || height <= 0 || pixels == nullptr || stride < static_cast<size_t>(width))
-        return Failure("图像为空，没有可保存的像素");
+        return Failure({BmpError::Kind::EmptyPicture, 0, 0, 0});
     const std::optional<BmpLayout> layout = makeBmpLayout(width, height, bitCount);
     if (!layout)
-        return Failure("图像过大（" + std::to_string(width) + " × " + std::to_string(height) +
-                       "），超出 BMP 文件的大小上限");
+        return Failure({BmpError::Kind::TooLarge, 0, width, height});
 
     BmpEncoding result;
     result.bytes.assign(layout->fileSize(), 0);  // padding and reserved bytes stay 0

@@ -4,15 +4,23 @@
 // the colour table in bmp_palette.h.
 #include <cstddef>
 #include <cstdint>
-#include <string>
 #include <vector>
 
 namespace varnock::core {
 
+// Why a picture could not be encoded, with the numbers the message names;
+// the layer that shows it words it in the user's language.
+struct BmpError {
+    enum class Kind { None, UnsupportedDepth, EmptyPicture, TooLarge };
+    Kind kind = Kind::None;
+    uint16_t bitCount = 0;        // UnsupportedDepth: the display's bits per pixel
+    int32_t width = 0, height = 0;  // TooLarge: the picture's size
+};
+
 struct BmpEncoding {
     bool ok = false;
     std::vector<uint8_t> bytes;  // the whole file, exactly bfSize bytes, when ok
-    std::string error;           // UTF-8 text for the user, when not ok
+    BmpError error;              // when not ok
 };
 
 // pixels: width x height values 0xAARRGGBB (alpha ignored), rows top first,

@@ -44,11 +44,21 @@ bool isInlineStyle(const std::string& arg)
     return name.rfind("-style=", 0) == 0 || name.rfind("-stylesheet=", 0) == 0;
 }
 
+std::optional<ViewerLanguage> findLanguage(const std::string& value)
+{
+    if (value == "zh")
+        return ViewerLanguage::Chinese;
+    if (value == "en")
+        return ViewerLanguage::English;
+    return std::nullopt;
+}
+
 }  // namespace
 
 ViewerCommand parseViewerArgs(const std::vector<std::string>& args)
 {
     bool version = false;
+    bool help = false;
     std::string error;
     ViewerCommand run;
     const auto fail = [&error](std::string text) {
@@ -57,10 +67,21 @@ ViewerCommand parseViewerArgs(const std::vector<std::string>& args)
     };
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
-        if (arg == "--help" || arg == "-h")
-            return {ViewerAction::Help, {}, {}, {}};
-        if (arg == "--version") {
+        const bool inlineLanguage = arg.rfind("--language=", 0) == 0;
+        if (arg == "--help" || arg == "-h") {
+            help = true;
+        } else if (arg == "--version") {
             version = true;
+        } else if (arg == "--language" || inlineLanguage) {
+            if (!inlineLanguage && i + 1 >= args.size()) {
+                fail(arg + " wants a value");
+                continue;
+            }
+            const std::string value = inlineLanguage ? arg.substr(11) : args[++i];
+            if (const auto language = findLanguage(value))
+                run.language = *language;
+            else
+                fail("unknown language \"" + value + "\" (zh or en)");
         } else if (const auto qt = findQtOption(arg)) {
             if (!qt->takesValue)
                 continue;
@@ -80,8 +101,15 @@ ViewerCommand parseViewerArgs(const std::vector<std::string>& args)
             fail("unexpected argument \"" + arg + "\"");
         }
     }
-    if (!error.empty())
-        return {ViewerAction::Usage, error, {}, {}};
+    if (help) {
+        run.action = ViewerAction::Help;
+        return run;
+    }
+    if (!error.empty()) {
+        run.action = ViewerAction::Usage;
+        run.error = error;
+        return run;
+    }
     run.action = version ? ViewerAction::Version : ViewerAction::Run;
     return run;
 }

@@ -2,7 +2,9 @@
 
 #include "core/bmp_encode.h"
 #include "core/bmp_layout.h"
+#include "files/bmp_error_text.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -20,6 +22,11 @@ SaveResult Failure(const QString& text)
 }
 
 // QDir::mkpath says only that it failed; the standard library says why.
+QString CannotWrite(const QString& path, const QString& reason)
+{
+    return QCoreApplication::translate("varnock::files::SnapshotWriter", "无法写入文件 “%1”：%2").arg(path, reason);
+}
+
 QString CreateFolder(const QString& folder)
 {
     std::error_code error;
@@ -36,16 +43,18 @@ SaveResult saveSnapshot(const QImage& image, int displayDepth, const QString& pa
                                       pixels.height(), static_cast<size_t>(pixels.bytesPerLine()) / 4,
                                       varnock::core::bitCountForDepth(displayDepth));
     if (!bmp.ok)
-        return Failure(QStringLiteral("无法保存 “%1”：%2").arg(path, QString::fromStdString(bmp.error)));
+        return Failure(QCoreApplication::translate("varnock::files::SnapshotWriter", "无法保存 “%1”：%2")
+                           .arg(path, bmpErrorText(bmp.error)));
 
     const QString folder = QFileInfo(path).absolutePath();
     const QString folderError = CreateFolder(folder);
     if (!folderError.isEmpty())
-        return Failure(QStringLiteral("无法创建文件夹 “%1”：%2").arg(folder, folderError));
+        return Failure(QCoreApplication::translate("varnock::files::SnapshotWriter", "无法创建文件夹 “%1”：%2")
+                           .arg(folder, folderError));
 
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        return Failure(QStringLiteral("无法写入文件 “%1”：%2").arg(path, file.errorString()));
+        return Failure(CannotWrite(path, file.errorString()));
     // A short write (disk full part way) is tried again so that the call that
     // fails outright gives the reason. Leaving without commit() drops the
     // temporary file.
@@ -54,11 +63,11 @@ SaveResult saveSnapshot(const QImage& image, int displayDepth, const QString& pa
     for (qint64 done = 0; done < size;) {
         const qint64 written = file.write(data + done, size - done);
         if (written <= 0)
-            return Failure(QStringLiteral("无法写入文件 “%1”：%2").arg(path, file.errorString()));
+            return Failure(CannotWrite(path, file.errorString()));
         done += written;
     }
     if (!file.commit())
-        return Failure(QStringLiteral("无法写入文件 “%1”：%2").arg(path, file.errorString()));
+        return Failure(CannotWrite(path, file.errorString()));
     return {true, QString()};
 }
 

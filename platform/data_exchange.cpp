@@ -56,7 +56,8 @@ void DataExchange::fail(int id)
     m_failed = true;
     if (m_prompt == Prompt::Silent)
         return;
-    prompter().showMessage(&m_dialog, QStringLiteral("请输入一个整数。"), QApplication::applicationName());
+    prompter().showMessage(&m_dialog, QCoreApplication::translate("varnock::platform::DataExchange", "请输入一个整数。"),
+                           QApplication::applicationName());
     if (auto* edit = m_dialog.itemAs<QLineEdit>(id)) {
         edit->setFocus(Qt::OtherFocusReason);
         edit->selectAll();

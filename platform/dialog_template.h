@@ -29,7 +29,7 @@ struct ControlTemplate {
     int id;              // -1 for the unnamed statics
     const char* symbol;  // becomes the widget's objectName
     ControlKind kind;
-    const char* text;    // UTF-8; for Bitmap controls, unused
+    const char* text;    // UTF-8, the source of its translation; for Bitmap controls, unused
     int x, y, width, height;  // dialog units
     unsigned style;
     int bitmapId = 0;    // Bitmap controls: the image resource shown first
@@ -45,6 +45,8 @@ struct ListInitData {
 struct DialogTemplate {
     int width, height;  // dialog units
     const char* caption;
+    // The translation context of the texts above (QT_TRANSLATE_NOOP's first argument).
+    const char* textContext = "";
     const char* fontFamily;  // when it is not installed: fallbackDialogFontFamily()
     int fontPointSize;
     // The template font's base units at 96 dpi (average character width,

@@ -3,6 +3,7 @@
 #include "platform/picture_surface.h"
 
 #include <QButtonGroup>
+#include <QCoreApplication>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -24,7 +25,7 @@ TemplateDialog::TemplateDialog(const DialogTemplate& dialogTemplate, const Bitma
     // Geometry is in logical pixels: a screen scaled by 2 shows the same
     // layout with twice the device pixels.
     setFont(m_font.font);
-    setWindowTitle(QString::fromUtf8(dialogTemplate.caption));
+    setWindowTitle(translated(dialogTemplate.caption));
     setFixedSize(m_font.units.toPixels(QSize(dialogTemplate.width, dialogTemplate.height)));
     setSizeGripEnabled(false);
 
@@ -37,7 +38,7 @@ TemplateDialog::TemplateDialog(const DialogTemplate& dialogTemplate, const Bitma
         widget->setGeometry(geometry);
         widget->setEnabled(!(control.style & StyleDisabled));
         if (control.accessibleName)
-            widget->setAccessibleName(QString::fromUtf8(control.accessibleName));
+            widget->setAccessibleName(translated(control.accessibleName));
         if (control.kind == ControlKind::Bitmap) {
             auto* label = static_cast<QLabel*>(widget);
             const QImage bitmap = loadBitmap ? loadBitmap(control.bitmapId) : QImage();
@@ -51,7 +52,7 @@ TemplateDialog::TemplateDialog(const DialogTemplate& dialogTemplate, const Bitma
     for (const ListInitData& list : dialogTemplate.initData) {
         if (auto* combo = itemAs<QComboBox>(list.id)) {
             for (const char* entry : list.entries)
-                combo->addItem(QString::fromUtf8(entry));
+                combo->addItem(QString::fromUtf8(entry));  // placeholders, never seen
         }
     }
     groupRadios();
@@ -60,7 +61,7 @@ TemplateDialog::TemplateDialog(const DialogTemplate& dialogTemplate, const Bitma
 
 QWidget* TemplateDialog::createControl(const ControlTemplate& control)
 {
-    const QString text = QString::fromUtf8(control.text ? control.text : "");
+    const QString text = translated(control.text);
     switch (control.kind) {
     case ControlKind::PushButton: {
         auto* button = new QPushButton(text, this);
@@ -106,6 +107,13 @@ QWidget* TemplateDialog::createControl(const ControlTemplate& control)
     }
     }
     return new QWidget(this);
+}
+
+QString TemplateDialog::translated(const char* text) const
+{
+    if (!text || !*text)
+        return QString();
+    return QCoreApplication::translate(m_template.textContext, text);
 }
 
 void TemplateDialog::groupRadios()

@@ -40,6 +40,8 @@ public:
     void setBitmap(int id, const QImage& bitmap);
 
 private:
+    // A text of the template in the application's language.
+    QString translated(const char* text) const;
     QWidget* createControl(const ControlTemplate& control);
     void groupRadios();
     void orderTabs();

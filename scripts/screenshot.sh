@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Renews docs/screenshot.png: the viewer showing a simulated frame, under Xvfb.
+# Renews docs/screenshot.png and docs/screenshot-en.png: the viewer showing a simulated
+# frame under Xvfb, in Chinese and in English.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -17,5 +18,6 @@ xvfb-run -a -s '-screen 0 1280x1024x24' bash -c '
   trap "kill $sim 2>/dev/null" EXIT
   for _ in $(seq 50); do [ -e "$XDG_CONFIG_HOME/varnock/ports/com1" ] && break; sleep 0.1; done
   build/tools/varnock-screenshot docs/screenshot.png
+  build/tools/varnock-screenshot --language en docs/screenshot-en.png
 '
-echo "wrote docs/screenshot.png"
+echo "wrote docs/screenshot.png and docs/screenshot-en.png"

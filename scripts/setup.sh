@@ -8,6 +8,8 @@ packages=(
   qt6-base-dev qt6-serialport-dev libgl-dev
   googletest libgtest-dev libbenchmark-dev
   fonts-wqy-microhei
+  # The viewer's English: Qt's translation tools, and Qt's own texts in Chinese and English.
+  qt6-tools-dev qt6-l10n-tools qt6-translations-l10n
   xvfb xauth x11-utils
   clang libclang-rt-14-dev
   dpkg-dev desktop-file-utils appstream man-db groff-base lintian gzip

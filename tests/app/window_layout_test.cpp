@@ -8,6 +8,7 @@
 
 #include "platform/picture_surface.h"
 #include "resources/template102.h"
+#include "tests/app/language_scope.h"
 
 #include <QFontDatabase>
 #include <QSet>
@@ -257,6 +258,50 @@ TEST_F(WindowLayoutTest, EveryTextFitsItsControl)
     for (const char* expected : {"IDC_COMBO_PORT COM15", "IDC_COMBO_BAUD 192000", "IDC_BTN_PORT 关闭串口",
                                  "IDC_RADIO_RGGB RGGB彩色图像", "IDC_STATIC 串口设置及选择"})
         EXPECT_TRUE(measured.contains(QString::fromUtf8(expected))) << expected;
+    QStringList problems = clipped.values();
+    problems.sort();
+    EXPECT_TRUE(problems.isEmpty()) << "font " << qPrintable(d.font().toString()) << "\n"
+                                    << qPrintable(problems.join(QLatin1Char('\n')));
+}
+
+// The English window: the same controls hold every English text in the same
+// states, by the same measure, and no text is left in Chinese.
+TEST_F(WindowLayoutTest, EveryEnglishTextFitsItsControl)
+{
+    const LanguageScope english(varnock::core::ViewerLanguage::English);
+    PseudoTerminal com15;
+    ASSERT_TRUE(com15.linkAs(15));
+    CVarnockDlg& d = start();
+    measureTexts();
+
+    ASSERT_TRUE(shownHint().startsWith(QStringLiteral("Note: ")));
+    measureTexts();
+
+    confirm(640, 480);
+    openPort(QStringLiteral("COM15"), QStringLiteral("192000"));
+    ASSERT_EQ(d.m_bPortOpen, 1);
+    measureTexts();
+
+    d.m_nRxCount = 2u * 640u * 480u - 1u;
+    tick();
+    ASSERT_TRUE(shownHint().startsWith(QStringLiteral("Warning: ")));
+    ASSERT_EQ(text("IDC_STATUS"), QStringLiteral("Received 614399 bytes; one image is 307200 bytes"));
+    measureTexts();
+
+    // And after closing, with the longest status the closed port shows.
+    click("IDC_BTN_PORT");
+    ASSERT_EQ(d.m_bPortOpen, 0);
+    measureTexts();
+
+    for (const char* expected : {"IDC_BTN_PORT Close port", "IDC_BTN_PORT Open port", "IDC_RADIO_RGGB RGGB colour",
+                                 "IDC_STATIC Serial port settings"})
+        EXPECT_TRUE(measured.contains(QString::fromUtf8(expected))) << expected;
+    QStringList chinese;
+    for (const QString& shown : measured) {
+        if (hasHan(shown))
+            chinese << shown;
+    }
+    EXPECT_TRUE(chinese.isEmpty()) << qPrintable(chinese.join(QLatin1Char('\n')));
     QStringList problems = clipped.values();
     problems.sort();
     EXPECT_TRUE(problems.isEmpty()) << "font " << qPrintable(d.font().toString()) << "\n"

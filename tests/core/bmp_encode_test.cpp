@@ -3,9 +3,18 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <set>
 
 namespace varnock::core {
+
+// What a failed encoding says in a failed assertion.
+std::ostream& operator<<(std::ostream& out, const BmpError& error)
+{
+    return out << "error kind " << static_cast<int>(error.kind) << " (" << error.bitCount << " bits, "
+               << error.width << " x " << error.height << ")";
+}
+
 namespace {
 
 constexpr uint32_t kBlack = 0xFF000000;
@@ -107,21 +116,26 @@ TEST(BmpEncode, RefusesDepthsItCannotWrite)
         const BmpEncoding bmp = encodeBmp(pixels.data(), 10, 3, 12, bits);
         EXPECT_FALSE(bmp.ok) << bits;
         EXPECT_TRUE(bmp.bytes.empty()) << bits;
-        EXPECT_NE(bmp.error.find(std::to_string(bits)), std::string::npos) << bmp.error;
+        EXPECT_EQ(bmp.error.kind, BmpError::Kind::UnsupportedDepth) << bits;
+        EXPECT_EQ(bmp.error.bitCount, bits);
     }
 }
 
 TEST(BmpEncode, RefusesEmptyOrMalformedInput)
 {
     const auto pixels = TestPicture();
-    EXPECT_FALSE(encodeBmp(pixels.data(), 0, 3, 12, 24).ok);
-    EXPECT_FALSE(encodeBmp(pixels.data(), 10, 0, 12, 24).ok);
-    EXPECT_FALSE(encodeBmp(pixels.data(), -1, 3, 12, 24).ok);
-    EXPECT_FALSE(encodeBmp(nullptr, 10, 3, 12, 24).ok);
-    EXPECT_FALSE(encodeBmp(pixels.data(), 10, 3, 9, 24).ok);  // rows would overlap
+    for (const BmpEncoding& empty :
+         {encodeBmp(pixels.data(), 0, 3, 12, 24), encodeBmp(pixels.data(), 10, 0, 12, 24),
+          encodeBmp(pixels.data(), -1, 3, 12, 24), encodeBmp(nullptr, 10, 3, 12, 24),
+          encodeBmp(pixels.data(), 10, 3, 9, 24)}) {  // the last: rows would overlap
+        EXPECT_FALSE(empty.ok);
+        EXPECT_EQ(empty.error.kind, BmpError::Kind::EmptyPicture);
+    }
     const BmpEncoding huge = encodeBmp(pixels.data(), 65536, 16384, 65536, 32);
     EXPECT_FALSE(huge.ok);
-    EXPECT_FALSE(huge.error.empty());
+    EXPECT_EQ(huge.error.kind, BmpError::Kind::TooLarge);
+    EXPECT_EQ(huge.error.width, 65536);
+    EXPECT_EQ(huge.error.height, 16384);
 }
 
 TEST(BmpPalette, EveryEntryFindsItsOwnColour)

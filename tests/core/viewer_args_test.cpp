@@ -62,5 +62,42 @@ TEST(ViewerArgs, Table)
     }
 }
 
+// The language is read whatever else wins, so --help comes in it; a value
+// other than zh or en is a mistake like any other.
+TEST(ViewerArgs, Language)
+{
+    const struct {
+        std::vector<std::string> args;
+        ViewerAction action;
+        ViewerLanguage language;
+        std::string error;
+    } cases[] = {
+        {{}, ViewerAction::Run, ViewerLanguage::Chinese, ""},
+        {{"--language", "en"}, ViewerAction::Run, ViewerLanguage::English, ""},
+        {{"--language=en"}, ViewerAction::Run, ViewerLanguage::English, ""},
+        {{"--language", "zh"}, ViewerAction::Run, ViewerLanguage::Chinese, ""},
+        {{"--language", "en", "--language", "zh"}, ViewerAction::Run, ViewerLanguage::Chinese, ""},
+        {{"--help", "--language", "en"}, ViewerAction::Help, ViewerLanguage::English, ""},
+        {{"--language=en", "-h"}, ViewerAction::Help, ViewerLanguage::English, ""},
+        {{"--language", "en", "--version"}, ViewerAction::Version, ViewerLanguage::English, ""},
+        {{"-platform", "offscreen", "--language", "en"}, ViewerAction::Run, ViewerLanguage::English, ""},
+        {{"--language", "fr"}, ViewerAction::Usage, ViewerLanguage::Chinese, "unknown language \"fr\" (zh or en)"},
+        {{"--language", "EN"}, ViewerAction::Usage, ViewerLanguage::Chinese, "unknown language \"EN\" (zh or en)"},
+        {{"--language="}, ViewerAction::Usage, ViewerLanguage::Chinese, "unknown language \"\" (zh or en)"},
+        {{"--language"}, ViewerAction::Usage, ViewerLanguage::Chinese, "--language wants a value"},
+        {{"--language", "en", "extra"}, ViewerAction::Usage, ViewerLanguage::English, "unexpected argument \"extra\""},
+        {{"-language", "en"}, ViewerAction::Usage, ViewerLanguage::Chinese, "unknown option \"-language\""},
+    };
+    for (const auto& c : cases) {
+        std::string shown;
+        for (const auto& a : c.args)
+            shown += "[" + a + "]";
+        const ViewerCommand got = parseViewerArgs(c.args);
+        EXPECT_EQ(got.action, c.action) << shown;
+        EXPECT_EQ(got.language, c.language) << shown;
+        EXPECT_EQ(got.error, c.error) << shown;
+    }
+}
+
 }  // namespace
 }  // namespace varnock::core

@@ -46,8 +46,12 @@ check_tree() {
 
   local desktop=$root/share/applications/varnock.desktop
   desktop-file-validate "$desktop" || fail "desktop-file-validate refuses $desktop"
-  word=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$desktop")
-  [ -n "$word" ] && [ -x "$root/bin/$word" ] || fail "the desktop entry's Exec=$word names no installed program"
+  # The entry and each of its actions (the English window) start an installed program.
+  [ "$(grep -c '^Exec=' "$desktop")" = 2 ] || fail "the desktop entry should have two Exec lines (the entry and its English action)"
+  for word in $(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$desktop"); do
+    [ -x "$root/bin/$word" ] || fail "the desktop entry's Exec=$word names no installed program"
+  done
+  grep -qx 'Exec=varnock --language en' "$desktop" || fail "the desktop entry has no English action"
 
   local metainfo=$root/share/metainfo/$app_id.metainfo.xml
   appstreamcli validate --no-net "$metainfo" >"$work/validate.log" 2>&1 \
@@ -122,7 +126,7 @@ depends=$(field Depends)
 echo "Depends: $depends"
 # The font by hand; the libraries computed from the binaries.
 names=$(sed 's/, */\n/g' <<<"$depends" | awk '{ print $1 }')
-for dep in fonts-wqy-microhei libqt6widgets6 libqt6gui6 libqt6serialport6 libqt6core6 libc6 libstdc++6; do
+for dep in fonts-wqy-microhei qt6-translations-l10n libqt6widgets6 libqt6gui6 libqt6serialport6 libqt6core6 libc6 libstdc++6; do
   grep -qxF "$dep" <<<"$names" || fail "Depends lacks $dep: $depends"
 done
 description=$(field Description)

@@ -125,22 +125,26 @@ licences=(
   "licenses/GCC-exception-3.1.txt|GCC RUNTIME LIBRARY EXCEPTION"
   "licenses/mingw-w64-copyright.txt|mingw-w64-libraries/winpthreads"
   "licenses/Qt-third-party.txt|libpng"
+  "licenses/qt6-translations-copyright.txt|qttranslations"
+  "NOTICE.txt|translations\\qtbase_zh_CN.qm"
 )
 for entry in "${licences[@]}"; do
   IFS='|' read -r file text <<<"$entry"
   grep -qF "$text" "$top/$file" 2>/dev/null || fail "the zip's $file is missing or does not say '$text'"
 done
 
-# Nothing but the programs, DLLs, plugins and texts: no bin/, share/ or man pages.
+# Nothing but the programs, DLLs, plugins, Qt's Chinese texts and texts: no bin/, share/ or man pages.
 while read -r file; do
   case $file in
-    *.exe | *.dll | *.txt | platforms/*.dll | styles/*.dll | licenses/*.txt) ;;
+    *.exe | *.dll | *.txt | platforms/*.dll | styles/*.dll | licenses/*.txt | translations/qtbase_zh_CN.qm) ;;
     *) fail "the zip holds $file" ;;
   esac
   case $file in
-    */*) case $file in platforms/* | styles/* | licenses/*) ;; *) fail "the zip holds $file" ;; esac ;;
+    */*) case $file in platforms/* | styles/* | licenses/* | translations/*) ;; *) fail "the zip holds $file" ;; esac ;;
   esac
 done <"$work/zip-files"
+cmp -s "$top/translations/qtbase_zh_CN.qm" /usr/share/qt6/translations/qtbase_zh_CN.qm \
+  || fail "the zip's translations/qtbase_zh_CN.qm is missing or not Qt's"
 for entry in "${programs[@]}" "platforms/qwindows.dll||"; do
   exe=${entry%%|*}
   [ -f "$top/$exe" ] || fail "the zip has no $exe"
@@ -197,11 +201,20 @@ if [ -z "$shortcut" ]; then
 elif ! grep -aqi 'varnock\.exe' "$shortcut"; then
   fail "the Start-menu shortcut does not point to varnock.exe"
 fi
+# The English one: the viewer with --language en (the link holds its arguments in UTF-16, whose
+# zero bytes go before the search).
+english=$(find "$WINEPREFIX/drive_c" -path '*/Start Menu/Programs/Varnock/Varnock (English).lnk' | head -n 1)
+if [ -z "$english" ]; then
+  fail "no Start-menu shortcut Varnock\\Varnock (English).lnk"
+elif ! grep -aqi 'varnock\.exe' "$english" || ! tr -d '\000' <"$english" | grep -aq -- '--language en'; then
+  fail "the English Start-menu shortcut does not start varnock.exe --language en"
+fi
 
 wine 'C:\Program Files\Varnock\Uninstall.exe' /S
 wineserver -w
 [ ! -e "$installed" ] || fail "the uninstaller left $(cd "$installed" && find . | tr '\n' ' ')"
 [ -z "$shortcut" ] || [ ! -e "$shortcut" ] || fail "the uninstaller left the Start-menu shortcut"
+[ -z "$english" ] || [ ! -e "$english" ] || fail "the uninstaller left the English Start-menu shortcut"
 
 [ "$failures" -eq 0 ] || { echo "$failures failures"; exit 1; }
 echo "both packages run from new Wine prefixes"

@@ -1,8 +1,9 @@
 // Makes the README's screenshots: the real viewer, fed by the simulator on
-// COM1 (or the port given), driven through its controls like a user would,
-// then the screen is saved. Run it through scripts/screenshot.sh or
+// COM1 (or the port given), in Chinese or, with --language en, in English,
+// driven through its controls like a user would, then the screen is saved. Run it through scripts/screenshot.sh or
 // scripts/windows/screenshot.sh, which provide the X server and the simulator.
 #include "app/VarnockDlg.h"
+#include "app/window_language.h"
 #include "tests/driver/dialog_driver.h"
 #include "tests/driver/event_loop.h"
 #include "serial/port_map.h"
@@ -12,18 +13,35 @@
 #include <QScreen>
 
 #include <cstdio>
+#include <cstring>
 
 using namespace varnock::driver;
 
 int main(int argc, char** argv)
 {
+    auto language = varnock::core::ViewerLanguage::Chinese;
+    if (argc >= 3 && std::strcmp(argv[1], "--language") == 0) {
+        if (std::strcmp(argv[2], "en") != 0 && std::strcmp(argv[2], "zh") != 0) {
+            std::fprintf(stderr, "varnock-screenshot: unknown language \"%s\" (zh or en)\n", argv[2]);
+            return 2;
+        }
+        if (std::strcmp(argv[2], "en") == 0)
+            language = varnock::core::ViewerLanguage::English;
+        argv[2] = argv[0];
+        argv += 2;
+        argc -= 2;
+    }
     if (argc != 2 && argc != 3) {
-        std::fprintf(stderr, "usage: varnock-screenshot OUTPUT.png [COMn]\n");
+        std::fprintf(stderr, "usage: varnock-screenshot [--language zh|en] OUTPUT.png [COMn]\n");
         return 2;
     }
     const QString port = argc == 3 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral("COM1");
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Varnock"));
+    if (const QString failed = varnock::app::installLanguage(language); !failed.isEmpty()) {
+        std::fprintf(stderr, "varnock-screenshot: %s\n", qPrintable(failed));
+        return 1;
+    }
     varnock::serial::PortMap::setSystemDeviceLister([] { return QStringList(); });
 
     CVarnockDlg dlg;
