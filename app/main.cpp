@@ -39,6 +39,7 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QString::fromUtf8(varnock::resources::kProductName));
     QApplication::setApplicationVersion(QString::fromUtf8(varnock::resources::kProductVersion));
     QApplication::setDesktopFileName(QString::fromUtf8(varnock::resources::kDesktopFileName));
+    theApp.m_bRggbOffered = command.rggb;
     theApp.InitInstance();
     return 0;
 }

@@ -11,7 +11,7 @@ std::string viewerVersionText()
 
 std::string viewerHelpText()
 {
-    return "Usage: varnock [Qt options]\n"
+    return "Usage: varnock [--rggb] [Qt options]\n"
            "       varnock --help | --version\n"
            "\n"
         + std::string(varnock::resources::kProductName) + ' ' + varnock::resources::kProductVersion
@@ -24,13 +24,15 @@ std::string viewerHelpText()
           "\n"
           "  -h, --help     this text\n"
           "  --version      the product name and version\n"
+          "  --rggb         offer the RGGB colour image type: with it chosen, each\n"
+          "                 frame is drawn as an RGGB mosaic, demosaiced into colour\n"
           "Qt's own options go to Qt, for example -platform NAME, -display NAME,\n"
           "-style NAME or -reverse.\n";
 }
 
 std::string viewerUsageText()
 {
-    return "Usage: varnock [--help | --version] [Qt options]\n"
+    return "Usage: varnock [--help | --version] [--rggb] [Qt options]\n"
            "Try 'varnock --help' for more.\n";
 }
 

@@ -61,6 +61,8 @@ ViewerCommand parseViewerArgs(const std::vector<std::string>& args)
             return {ViewerAction::Help, {}, {}, {}};
         if (arg == "--version") {
             version = true;
+        } else if (arg == "--rggb") {
+            run.rggb = true;
         } else if (const auto qt = findQtOption(arg)) {
             if (!qt->takesValue)
                 continue;

@@ -15,6 +15,8 @@ struct ViewerCommand {
     // The values of -platform and -display, the last ones given; empty without.
     std::string platform;
     std::string display;
+    // --rggb: offer the colour image type, an RGGB mosaic.
+    bool rggb = false;
 };
 
 // args excludes the program name. Qt's own options, the ones QApplication
