@@ -12,6 +12,8 @@ public:
     bool InitInstance();
 
     QWidget* m_pMainWnd = nullptr;
+    // --rggb: the dialog offers the colour image type.
+    bool m_bRggbOffered = false;
 };
 
 extern CVarnockApp theApp;

@@ -108,7 +108,7 @@ bool CVarnockDlg::InitControls()
     m_nRxCount = 0;
     m_ctrlStatus->setText(tr("目前状态:未设置数据协议、未连接打开串口"));
     setItemText(IDC_PORT_STATUS, tr("串口状态：串口未打开!"));
-    item(IDC_RADIO_RGGB)->setEnabled(false);
+    item(IDC_RADIO_RGGB)->setEnabled(m_bRggbOffered != 0);
     m_pPictureWnd = item(IDC_PICTURE);
 
     // The outer rectangle, frame included, in the dialog's client coordinates.

@@ -89,6 +89,8 @@ public:
     QWidget* m_pPictureWnd = nullptr;
     uint32_t m_nRxCount = 0;
     int m_bFrameReady = 0;
+    // Started with --rggb: the colour image type can be chosen. Set before the first show.
+    int m_bRggbOffered = 0;
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -2,6 +2,7 @@
 #include "app/VarnockDlg.h"
 
 #include "core/frame_sizes.h"
+#include "core/mosaic_pass.h"
 #include "platform/picture_surface.h"
 #include "core/rasteriser.h"
 #include "core/receive_buffer.h"
@@ -74,8 +75,9 @@ void CVarnockDlg::DrawSerialImage(int* pRequest)
 {
     if (!*pRequest)
         return;
-    const varnock::core::RasterSettings settings{m_nCols, m_nRows, m_nProtocol, m_nLineFlag,
+    varnock::core::RasterSettings settings{m_nCols, m_nRows, m_nProtocol, m_nLineFlag,
                                            m_nPicWidth, m_nPicHeight};
+    settings.pixels = varnock::core::shownPixels(m_bRggbOffered != 0, m_nImageType);
     if (m_redrawSkip.canSkip(settings, m_ctrlPicture->erasePending(), m_ctrlPicture->stamp())) {
         m_ctrlPicture->keepPixels();
         m_bImageShown = 1;
@@ -86,7 +88,7 @@ void CVarnockDlg::DrawSerialImage(int* pRequest)
     QImage& surface = m_ctrlPicture->canvas();
     varnock::core::Rgb32Sink sink(reinterpret_cast<uint32_t*>(surface.bits()), surface.width(),
                             surface.height(), surface.bytesPerLine());
-    const bool bComplete = varnock::core::rasterisePass(settings, m_vecRxData, pRequest, m_bImageShown, sink);
+    const bool bComplete = varnock::core::rasteriseShown(settings, m_vecRxData, pRequest, m_bImageShown, sink);
     m_redrawSkip.passDrawn(settings, bComplete, bErased, m_ctrlPicture->stamp());
     m_ctrlPicture->refresh();
 }

@@ -49,6 +49,7 @@ int main(int argc, char** argv)
         std::cerr << "varnock: " << failed.toStdString() << '\n' << std::flush;
         return 1;
     }
+    theApp.m_bRggbOffered = command.rggb;
     theApp.InitInstance();
     return 0;
 }

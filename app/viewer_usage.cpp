@@ -23,7 +23,7 @@ std::string viewerVersionText()
 
 std::string viewerHelpText()
 {
-    return translated(QT_TRANSLATE_NOOP("varnock::app::ViewerUsage", "Usage: varnock [--language zh|en] [Qt options]\n"
+    return translated(QT_TRANSLATE_NOOP("varnock::app::ViewerUsage", "Usage: varnock [--language zh|en] [--rggb] [Qt options]\n"
               "       varnock --help | --version\n"))
         + "\n" + varnock::resources::kProductName + ' ' + varnock::resources::kProductVersion
         + translated(QT_TRANSLATE_NOOP("varnock::app::ViewerUsage", " shows the raw grey image frames that a device, such as a camera\n"
@@ -37,13 +37,15 @@ std::string viewerHelpText()
         + translated(QT_TRANSLATE_NOOP("varnock::app::ViewerUsage", "  --version         the product name and version\n"))
         + translated(QT_TRANSLATE_NOOP("varnock::app::ViewerUsage", "  --language zh|en  the window's language: Chinese (zh, the default) or\n"
              "                    English (en), whatever the system's locale\n"))
+        + translated(QT_TRANSLATE_NOOP("varnock::app::ViewerUsage", "  --rggb            offer the RGGB colour image type: with it chosen, each\n"
+             "                    frame is drawn as an RGGB mosaic, demosaiced into colour\n"))
         + translated(QT_TRANSLATE_NOOP("varnock::app::ViewerUsage", "Qt's own options go to Qt, for example -platform NAME, -display NAME,\n"
              "-style NAME or -reverse.\n"));
 }
 
 std::string viewerUsageText()
 {
-    return translated(QT_TRANSLATE_NOOP("varnock::app::ViewerUsage", "Usage: varnock [--help | --version] [--language zh|en] [Qt options]\n"
+    return translated(QT_TRANSLATE_NOOP("varnock::app::ViewerUsage", "Usage: varnock [--help | --version] [--language zh|en] [--rggb] [Qt options]\n"
               "Try 'varnock --help' for more.\n"));
 }
 

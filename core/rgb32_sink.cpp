@@ -32,6 +32,17 @@ void Rgb32Sink::FillBlock(int64_t x, int64_t y, uint8_t s, uint8_t v)
 void Rgb32Sink::FillBlockRow(int64_t x, int64_t y, uint8_t s, const uint8_t* values,
                              std::size_t count)
 {
+    FillRow(x, y, s, count, [values](uint64_t i) { return Grey(values[i]); });
+}
+
+void Rgb32Sink::FillColourRow(int64_t x, int64_t y, uint8_t s, const uint32_t* colours, std::size_t count)
+{
+    FillRow(x, y, s, count, [colours](uint64_t i) { return colours[i]; });
+}
+
+template <typename ColourOf>
+void Rgb32Sink::FillRow(int64_t x, int64_t y, uint8_t s, std::size_t count, ColourOf colourOf)
+{
     if (s == 0 || count == 0 || x >= m_width || y >= m_height)
         return;
     const int64_t top = std::max<int64_t>(y, 0);
@@ -57,12 +68,13 @@ void Rgb32Sink::FillBlockRow(int64_t x, int64_t y, uint8_t s, const uint8_t* val
 
     // The first visible line is built block by block, the others copy it.
     if (s == 1) {
-        std::transform(values + first, values + end, line + left, Grey);
+        for (uint64_t i = first; i < end; ++i)
+            line[left + static_cast<int64_t>(i - first)] = colourOf(i);
     } else {
         for (uint64_t i = first; i < end; ++i) {
             const int64_t bx = blockX(i);
             std::fill(line + std::max<int64_t>(bx, 0), line + std::min<int64_t>(bx + s, m_width),
-                      Grey(values[i]));
+                      colourOf(i));
         }
     }
     for (int64_t py = top + 1; py < bottom; ++py)

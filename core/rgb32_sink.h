@@ -18,11 +18,22 @@ public:
     void FillBlockRow(int64_t x, int64_t y, uint8_t s, const uint8_t* values,
                       std::size_t count) override;
 
+    // count s x s blocks side by side, the i-th in colours[i] (0xFFRRGGBB),
+    // clipped as the grey ones are.
+    void FillColourRow(int64_t x, int64_t y, uint8_t s, const uint32_t* colours, std::size_t count);
+
     // The same v in red, green and blue, fully opaque.
     static constexpr uint32_t Grey(uint8_t v) { return 0xFF000000u | v * 0x010101u; }
 
+    static constexpr uint32_t Rgb(uint8_t r, uint8_t g, uint8_t b)
+    {
+        return 0xFF000000u | uint32_t{r} << 16 | uint32_t{g} << 8 | b;
+    }
+
 private:
     uint32_t* Line(int64_t y) const;
+    template <typename ColourOf>
+    void FillRow(int64_t x, int64_t y, uint8_t s, std::size_t count, ColourOf colourOf);
 
     uint32_t* m_pixels;
     int64_t m_width;

@@ -82,6 +82,8 @@ ViewerCommand parseViewerArgs(const std::vector<std::string>& args)
                 run.language = *language;
             else
                 fail("unknown language \"" + value + "\" (zh or en)");
+        } else if (arg == "--rggb") {
+            run.rggb = true;
         } else if (const auto qt = findQtOption(arg)) {
             if (!qt->takesValue)
                 continue;

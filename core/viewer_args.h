@@ -21,6 +21,8 @@ struct ViewerCommand {
     std::string display;
     // --language zh|en (also --language=VALUE), the last one given.
     ViewerLanguage language = ViewerLanguage::Chinese;
+    // --rggb: offer the colour image type, an RGGB mosaic.
+    bool rggb = false;
 };
 
 // args excludes the program name. Qt's own options, the ones QApplication

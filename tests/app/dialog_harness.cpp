@@ -26,6 +26,7 @@ DialogTest::~DialogTest()
 CVarnockDlg& DialogTest::open()
 {
     m_dlg = std::make_unique<CVarnockDlg>();
+    m_dlg->m_bRggbOffered = rggbOffered ? 1 : 0;
     m_driver = std::make_unique<DialogDriver>(*m_dlg);
     m_dlg->show();
     settle();

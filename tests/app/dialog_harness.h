@@ -53,6 +53,8 @@ protected:
     QImage surface() const;
 
     varnock::driver::RecordingPrompter prompter;
+    // The dialogs open() builds offer the colour image type, as with --rggb.
+    bool rggbOffered = false;
 
 private:
     std::unique_ptr<CVarnockDlg> m_dlg;

@@ -99,5 +99,35 @@ TEST(ViewerArgs, Language)
     }
 }
 
+// --rggb offers the colour image type; it runs the viewer like no option,
+// and help, version and mistakes win over it as over a run.
+TEST(ViewerArgs, RggbOffersColour)
+{
+    const struct {
+        std::vector<std::string> args;
+        ViewerAction action;
+        bool rggb;
+    } cases[] = {
+        {{}, ViewerAction::Run, false},
+        {{"--rggb"}, ViewerAction::Run, true},
+        {{"-platform", "offscreen", "--rggb"}, ViewerAction::Run, true},
+        {{"-platform", "--rggb"}, ViewerAction::Run, false},  // Qt's value
+        {{"--rggb", "--help"}, ViewerAction::Help, false},
+        {{"--rggb", "--version"}, ViewerAction::Version, true},
+        {{"--rggb", "--bogus"}, ViewerAction::Usage, false},
+        {{"-rggb"}, ViewerAction::Usage, false},
+        {{"--rggb=1"}, ViewerAction::Usage, false},
+    };
+    for (const auto& c : cases) {
+        std::string shown;
+        for (const auto& a : c.args)
+            shown += "[" + a + "]";
+        const ViewerCommand got = parseViewerArgs(c.args);
+        EXPECT_EQ(got.action, c.action) << shown;
+        if (got.action == ViewerAction::Run)
+            EXPECT_EQ(got.rggb, c.rggb) << shown;
+    }
+}
+
 }  // namespace
 }  // namespace varnock::core
