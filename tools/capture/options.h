@@ -21,6 +21,8 @@ constexpr uint32_t kMinBaud = 50;
 constexpr uint32_t kMaxBaud = 4000000;
 constexpr int kMaxPort = 15;
 constexpr uint32_t kMaxSeconds = 31u * 24 * 3600;
+// How long --detect listens unless --seconds says.
+constexpr uint32_t kDetectSeconds = 10;
 
 struct CaptureOptions {
     int port = 0;          // 1..15: COMn through the port map; 0 with --device
@@ -34,14 +36,16 @@ struct CaptureOptions {
     Format format = Format::Png;
     std::string raw;                // empty: no recording of the bytes
     std::optional<uint64_t> frames; // none: without end; 0: no frame files
-    uint32_t seconds = 0;           // 0: without end
+    uint32_t seconds = 0;           // 0: without end (10 with --detect)
+    bool detect = false;            // tell the frame's shape instead of recording frames
+    std::string replay;             // with detect: a recording to examine instead of a line
     bool help = false;
     bool version = false;
 
     bool operator==(const CaptureOptions& other) const;
 
     // Whether frames are cut and written at all.
-    bool writesFrames() const { return !frames || *frames > 0; }
+    bool writesFrames() const { return !detect && (!frames || *frames > 0); }
 };
 
 // args excludes the program name. On failure the string says what is wrong,

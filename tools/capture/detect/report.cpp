@@ -61,8 +61,10 @@ std::string reportText(const Verdict& v, double seconds, bool fromFile)
         for (std::size_t i = 0; i < v.doubts.size(); ++i)
             text += (i ? "; " : " ") + v.doubts[i];
         if (!v.framesWhole)
-            text += std::string(v.doubts.empty() ? " " : "; ") + "no whole frame came in " + listened
-                + " (the stream is too slow for --seconds: give it more)";
+            text += std::string(v.doubts.empty() ? " " : "; ")
+                + (fromFile ? std::string("the recording holds no whole frame")
+                            : "no whole frame came in " + std::string(listened)
+                                + " (the stream is too slow for --seconds: give it more)");
         text += "\nevidence: " + v.evidence + "\n";
         for (std::size_t i = 1; i < v.guesses.size(); ++i)
             text += "guess " + std::to_string(i + 1) + ": " + optionsLine(v.guesses[i]) + "\n";
