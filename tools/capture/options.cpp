@@ -29,9 +29,11 @@ constexpr common::UsageSection kSections[] = {
      "                    that frame (exit status 128 + the signal's number, 130\n"
      "                    for Ctrl-C); the raw file holds every byte read\n"
      "  Bytes at the end that do not make a whole frame are in the raw file only.\n"},
-    {"Don't know the size? (prints the options to use; exit status 0 when sure, 1 when not):", "",
-     "  --detect writes no frame files; --raw still records what was read. It takes\n"
-     "  none of --cols, --rows, --protocol, --flag, --out, --format, --frames.\n"},
+    {"Don't know the size?", "",
+     "  --detect prints the options to use, the viewer's settings and the evidence;\n"
+     "  exit status 0 when sure, 1 when not. It writes no frame files (--raw still\n"
+     "  records what was read) and takes none of --cols, --rows, --protocol, --flag,\n"
+     "  --out, --format, --frames.\n"},
     {},
 };
 

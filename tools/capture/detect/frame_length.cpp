@@ -184,4 +184,48 @@ ChangeRows findChangeRows(const RowSamples& rows)
     return change;
 }
 
+FrameEdges findFrameEdges(const RowSamples& rows)
+{
+    FrameEdges found;
+    const uint64_t count = rows.rows();
+    if (count < 8)
+        return found;
+    // Where a frame starts inside a sampled row (rows counted from an
+    // unknown start) its jump is split over two changes: each change is
+    // taken together with the next.
+    std::vector<double> d(count, 0.0);
+    for (uint64_t r = 1; r < count; ++r)
+        d[r] = rows.difference(r - 1, r);
+    for (uint64_t r = 1; r + 1 < count; ++r)
+        d[r] += d[r + 1];
+    d[count - 1] = 0;
+    const uint64_t maxLag = std::min(kMaxFrameRows, (count - 1) / 3);
+    std::vector<double> lowest, highest;
+    for (uint64_t k = 4; k <= maxLag; ++k) {
+        lowest.assign(k, 1e300);
+        highest.assign(k, 0.0);
+        for (uint64_t r = 1; r + 1 < count; ++r) {
+            const uint64_t phase = r % k;
+            lowest[phase] = std::min(lowest[phase], d[r]);
+            highest[phase] = std::max(highest[phase], d[r]);
+        }
+        const auto best = std::max_element(lowest.begin(), lowest.end()) - lowest.begin();
+        double elsewhere = 0;
+        const uint64_t at = static_cast<uint64_t>(best);
+        for (uint64_t phase = 0; phase < k; ++phase) {
+            // The pairs beside the edge hold part of it.
+            if (phase != at && phase != (at + 1) % k && phase != (at + k - 1) % k)
+                elsewhere = std::max(elsewhere, highest[phase]);
+        }
+        const double margin = lowest[best] / std::max(elsewhere, 0.5);
+        if (margin >= 1.5) {
+            found.rows = k;
+            found.margin = margin;
+            found.edges = static_cast<int>((count - 1 - static_cast<uint64_t>(best) + k - 1) / k);
+            return found;
+        }
+    }
+    return found;
+}
+
 }  // namespace varnock::capture::detect

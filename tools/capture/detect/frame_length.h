@@ -59,4 +59,16 @@ struct ChangeRows {
 // the content changes.
 ChangeRows findChangeRows(const RowSamples& rows);
 
+struct FrameEdges {
+    uint64_t rows = 0;   // frame length in rows; 0 when no clean edge
+    int edges = 0;       // frame starts seen
+    double margin = 0;   // the smallest edge against the largest change elsewhere
+};
+
+// For a scene that moves: a frame's last row and the next frame's first are
+// two ends of the picture, usually further apart than any two neighbouring
+// rows inside it. The smallest spacing at which every such change stands
+// clear above every other.
+FrameEdges findFrameEdges(const RowSamples& rows);
+
 }  // namespace varnock::capture::detect

@@ -73,7 +73,7 @@ FlagScan scanForLineFlag(const std::vector<uint8_t>& bytes)
         const uint64_t offBeat = gaps - s.onBeat;
         // As many as the rows: each row has it, and (nearly) no pixel does.
         const uint64_t rowsHeld = bytes.size() / s.period;
-        if (offBeat * 200 > gaps || s.count + 2 < rowsHeld || s.count > rowsHeld + 2)
+        if (offBeat > std::max<uint64_t>(3, gaps / 200) || s.count + 2 < rowsHeld || s.count > rowsHeld + 2)
             continue;
         regular.push_back({v, &s});
     }

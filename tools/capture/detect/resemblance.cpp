@@ -89,11 +89,16 @@ RowPeriod findRowPeriod(const LagProfile& p)
     // dip as well wins over one whose multiples do not (a texture's).
     std::vector<RowPeriod> near;
     for (uint64_t d = 2; d < last; ++d) {
-        if (!isDip(p, d) || strengthAt(p, d) < deepest - 0.15)
+        if (!isDip(p, d) || strengthAt(p, d) < deepest - 0.05)
             continue;
         RowPeriod found{d, strengthAt(p, d), dipSharpness(p, d), dipAgainstNeighbours(p, d), true};
-        for (uint64_t k = 2; k <= 3 && k * d < last; ++k) {
-            if (dipSharpness(p, k * d) <= 0 && p.difference[k * d] > 0)
+        // Slanting lines move the best match of k rows down by up to k
+        // bytes: a multiple agrees when it is about as low as any lag that near.
+        for (uint64_t k = 2; k <= 3 && k * d + k + 1 < last; ++k) {
+            double lowest = p.difference[k * d];
+            for (uint64_t e = k * d - k - 1; e <= k * d + k + 1; ++e)
+                lowest = std::min(lowest, p.difference[e]);
+            if (p.difference[k * d] > 1.1 * lowest + 0.01 * p.baseline)
                 found.multiplesAgree = false;
         }
         near.push_back(found);

@@ -68,6 +68,9 @@ Verdict detectShape(const Stream& stream)
 
     Shape shape;
     Rows rows;
+    bool dipClear = true;  // the row period's dip alone is clear (or flags give the rows)
+    bool rowsNeedFrames = false;
+    bool rowMoved = false;
     PixelLayout layout;
     FlagScan flags = scanForLineFlag(bytes);
     bool flagDoubted = false;
@@ -139,10 +142,13 @@ Verdict detectShape(const Stream& stream)
             + ", dip " + figure(period.sharpness) + " below its neighbours (" + figure(period.againstNeighbours)
             + " of a neighbouring byte's change)"
             + (period.multiplesAgree ? ", 2 and 3 rows dip too" : ", its multiples do not all dip");
-        rows.sure = period.strength >= 0.5 && (period.sharpness >= 0.2 || period.againstNeighbours >= 0.5)
+        dipClear = period.strength >= 0.5 && (period.sharpness >= 0.2 || period.againstNeighbours >= 0.5)
             && period.multiplesAgree;
-        if (!rows.sure)
-            verdict.doubts.push_back("the row period stands out only weakly");
+        rows.sure = true;
+        // A shallower dip counts once whole frames of such rows repeat or
+        // pause (below): a wrong row length makes no whole frames.
+        rowsNeedFrames = !dipClear && period.strength >= 0.5 && period.multiplesAgree
+            && (period.sharpness >= 0.1 || period.againstNeighbours >= 0.15);
         if (flagDoubted)
             verdict.doubts.push_back("every row alike, and a value once a row moves now and then: "
                                      "a flag after lost bytes or a picture that scrolls");
@@ -173,8 +179,13 @@ Verdict detectShape(const Stream& stream)
         rows.cols = static_cast<int>(rowBytes / pixelBytes);
         shape.cols = rows.cols;
         rows.evidence += "; moved to " + std::to_string(rowBytes) + " bytes, which makes whole frames";
+        rowMoved = true;
     };
-    if (pauses.length > 0 && pauses.length % rows.rowBytes != 0 && shape.protocol == Protocol::Default) {
+    // Pauses count when most spans between them agree: a loaded machine
+    // that reads late now and then makes silences at random places.
+    const bool pausesAgree = pauses.length > 0 && pauses.agreeing >= 2
+        && pauses.agreeing * 2 > static_cast<int>(pauses.at.size() - 1);
+    if (pausesAgree && pauses.length % rows.rowBytes != 0 && shape.protocol == Protocol::Default) {
         std::vector<uint64_t> fits;
         for (uint64_t delta = 1; delta <= 3; ++delta) {
             for (const uint64_t near : {rows.rowBytes - delta * pixelBytes, rows.rowBytes + delta * pixelBytes}) {
@@ -185,10 +196,10 @@ Verdict detectShape(const Stream& stream)
         if (fits.size() == 1)
             moveRow(fits.front());
     }
-    if (pauses.length > 0) {
+    if (pausesAgree) {
         if (pauses.length % rows.rowBytes == 0) {
             shape.rows = static_cast<int>(pauses.length / rows.rowBytes);
-            rowsSure = pauses.agreeing >= 2 && pauses.others == 0;
+            rowsSure = pauses.agreeing >= 2 && pauses.others * 4 <= pauses.agreeing;
             frameEvidence = "frame length " + std::to_string(pauses.length) + " bytes from the pauses between frames ("
                 + std::to_string(pauses.agreeing) + " spans agree, " + std::to_string(pauses.others) + " do not)";
             if (!rows.startKnown) {
@@ -221,8 +232,10 @@ Verdict detectShape(const Stream& stream)
         if (repeat.consecutiveAlike >= 0.5) {
             const ChangeRows change = findChangeRows(samples);
             if (change.regular && !change.alternating) {
+                // Two or three alike rows a frame are as likely a row's own
+                // pattern drifting as frames: sure from 4 rows and 4 changes.
                 shape.rows = static_cast<int>(change.rows);
-                rowsSure = change.changes >= 3;
+                rowsSure = change.changes >= 4 && change.rows >= 4;
                 frameEvidence = "rows alike within a frame, the picture changes every " + std::to_string(change.rows)
                     + " rows (" + std::to_string(change.changes) + " changes)";
             } else {
@@ -233,6 +246,11 @@ Verdict detectShape(const Stream& stream)
                                              : "every row alike: the frame length is not in the bytes (a device that "
                                                "pauses between frames shows it)");
             }
+        } else if (const FrameEdges edges = repeat.rows > 0 ? FrameEdges{} : findFrameEdges(samples); edges.rows > 0) {
+            shape.rows = static_cast<int>(edges.rows);
+            rowsSure = edges.edges >= 3;
+            frameEvidence = "the picture jumps every " + std::to_string(edges.rows) + " rows (" + std::to_string(edges.edges)
+                + " frame starts, " + figure(edges.margin) + " times any other change between rows)";
         } else if (repeat.rows > 0) {
             shape.rows = static_cast<int>(repeat.rows);
             rowsSure = repeat.closeness >= 0.95 && repeat.consecutiveAlike < 0.2 && repeat.framesCompared >= 1
@@ -248,6 +266,12 @@ Verdict detectShape(const Stream& stream)
     }
     if (shape.rows > 0 && shape.rows > 65535)
         shape.rows = 0;
+    if (rowsNeedFrames && rowsSure && !rowMoved)
+        dipClear = true;
+    if (!dipClear) {
+        rows.sure = false;
+        verdict.doubts.insert(verdict.doubts.begin(), "the row period stands out only weakly");
+    }
 
     // Two-byte pixels need to know where a pixel starts for their byte order.
     if (layout.kind != PixelKind::Grey8) {
