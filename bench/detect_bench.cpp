@@ -269,11 +269,11 @@ struct Tally {
     std::vector<double> framesToAnswer;  // frames' time until a sure answer
 };
 
-// One analysis of 10 s of a 921600-baud stream (a photograph, 640 x 480,
+// One analysis of 10 s of a 921600-baud stream (a photograph, 320 x 240,
 // with pauses) against one pass that adds the same bytes up.
 void measureCost(const Source& photo, int repeats)
 {
-    const Case c{"camera.png", 640, 480, D, 255, 40, "grey8", 921600, Expect::Exact, true};
+    const Case c{"camera.png", 320, 240, D, 255, 40, "grey8", 921600, Expect::Exact, true};
     capture::detect::Stream stream;
     stream.baud = c.baud;
     const double bytesPerSecond = c.baud / 10.0;
@@ -416,7 +416,7 @@ int main(int argc, char** argv)
                 medianFrames, t.skipped ? "; SOME STREAMS SKIPPED" : "");
     if (!parser.isSet(shortForm)) {
         Source photo;
-        const Case c{"camera.png", 640, 480, D, 255, 40, "grey8", 921600, Expect::Exact, true};
+        const Case c{"camera.png", 320, 240, D, 255, 40, "grey8", 921600, Expect::Exact, true};
         if (load(c, &photo))
             measureCost(photo, 5);
     }

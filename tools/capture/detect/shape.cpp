@@ -46,6 +46,21 @@ std::vector<uint8_t> payload(const std::vector<uint8_t>& bytes, uint64_t start, 
     return out;
 }
 
+// Share of rows byte for byte the same as the row before. Only whole rows
+// tell a picture of alike rows from a pattern that drifts a byte a frame
+// (sampled bytes can miss the one that differs).
+double exactlyAlikeRows(const std::vector<uint8_t>& bytes, uint64_t start, uint64_t period)
+{
+    uint64_t alike = 0, pairs = 0;
+    for (uint64_t row = start; row + 2 * period <= bytes.size() && pairs < 16384; row += period, ++pairs)
+        alike += std::equal(bytes.begin() + static_cast<std::ptrdiff_t>(row),
+                            bytes.begin() + static_cast<std::ptrdiff_t>(row + period),
+                            bytes.begin() + static_cast<std::ptrdiff_t>(row + period))
+            ? 1
+            : 0;
+    return pairs ? static_cast<double>(alike) / static_cast<double>(pairs) : 0.0;
+}
+
 struct Rows {
     uint64_t rowBytes = 0;  // on the wire
     uint64_t start = 0;     // a row starts here
@@ -229,7 +244,7 @@ Verdict detectShape(const Stream& stream)
                 }
             }
         }
-        if (repeat.consecutiveAlike >= 0.5) {
+        if (exactlyAlikeRows(bytes, rows.start, rows.rowBytes) >= 0.5) {
             const ChangeRows change = findChangeRows(samples);
             if (change.regular && !change.alternating) {
                 // Two or three alike rows a frame are as likely a row's own
@@ -268,6 +283,10 @@ Verdict detectShape(const Stream& stream)
         shape.rows = 0;
     if (rowsNeedFrames && rowsSure && !rowMoved)
         dipClear = true;
+    if (rowMoved) {
+        rows.sure = false;
+        verdict.doubts.push_back("the rows that make whole frames are not where the bytes resemble most");
+    }
     if (!dipClear) {
         rows.sure = false;
         verdict.doubts.insert(verdict.doubts.begin(), "the row period stands out only weakly");
