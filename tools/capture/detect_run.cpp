@@ -20,8 +20,8 @@ using namespace std::chrono_literals;
 
 // More than any frame the analysis looks for needs, twice over; a long
 // --seconds on a fast line stops listening here.
-constexpr std::size_t kMaxBytes = 64u << 20;
-constexpr std::size_t kReadChunk = 64 * 1024;
+constexpr std::size_t kMaxDetectBytes = 64u << 20;
+constexpr std::size_t kDetectChunk = 64 * 1024;
 
 int answer(const detect::Verdict& verdict, double seconds, bool fromFile)
 {
@@ -36,14 +36,14 @@ int detectOnLine(const CaptureOptions& options, common::NativeHandle line, const
 {
     detect::Stream stream;
     stream.baud = options.baud;
-    std::vector<uint8_t> chunk(kReadChunk);
+    std::vector<uint8_t> chunk(kDetectChunk);
     const auto start = Clock::now();
     const auto deadline = start + std::chrono::seconds(options.seconds);
     std::size_t lastLook = 0;
     detect::Verdict verdict;
     bool looked = false;
     std::string failure;
-    while (!stops.stopRequested() && stream.bytes.size() < kMaxBytes) {
+    while (!stops.stopRequested() && stream.bytes.size() < kMaxDetectBytes) {
         const auto now = Clock::now();
         if (now >= deadline)
             break;
@@ -55,8 +55,8 @@ int detectOnLine(const CaptureOptions& options, common::NativeHandle line, const
         }
         if (ready.readable) {
             std::string reason;
-            const long n = common::readSome(line, chunk.data(), std::min(chunk.size(), kMaxBytes - stream.bytes.size()),
-                                            &reason);
+            const std::size_t room = std::min(chunk.size(), kMaxDetectBytes - stream.bytes.size());
+            const long n = common::readSome(line, chunk.data(), room, &reason);
             if (n < 0) {
                 failure = "the device " + linePath + " went away (" + reason + ")";
                 break;
@@ -105,9 +105,10 @@ int detectInRecording(const CaptureOptions& options)
     if (!std::filesystem::is_regular_file(std::filesystem::u8path(options.replay), error))
         return common::failWith("varnock-capture", "--replay wants a regular file: " + options.replay,
                                 common::kExitUsage);
+    const auto size = std::filesystem::file_size(std::filesystem::u8path(options.replay), error);
     std::ifstream file(std::filesystem::u8path(options.replay), std::ios::binary);
     detect::Stream stream;
-    stream.bytes.resize(kMaxBytes);
+    stream.bytes.resize(error ? 0 : static_cast<std::size_t>(std::min<std::uintmax_t>(size, kMaxDetectBytes)));
     file.read(reinterpret_cast<char*>(stream.bytes.data()), static_cast<std::streamsize>(stream.bytes.size()));
     if (file.bad() || !file.is_open())
         return common::failWith("varnock-capture", "cannot read " + options.replay);

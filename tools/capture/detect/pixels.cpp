@@ -35,7 +35,7 @@ Smoothness smoothness(const std::vector<uint8_t>& bytes, uint64_t phase, uint64_
     return s;
 }
 
-std::string figure(double v)
+std::string ratioText(double v)
 {
     char text[16];
     std::snprintf(text, sizeof text, "%.2f", v);
@@ -57,9 +57,8 @@ std::string pixelsWord(PixelKind kind, bool littleEndian)
     return "grey8";
 }
 
-PixelLayout pixelLayout(const std::vector<uint8_t>& bytes, uint64_t rowBytes)
+PixelLayout pixelLayout(const std::vector<uint8_t>& bytes)
 {
-    (void)rowBytes;
     PixelLayout layout;
     if (bytes.size() < 4 * kFar) {
         layout.why = "too few bytes to tell one-byte from two-byte pixels";
@@ -105,7 +104,7 @@ PixelLayout pixelLayout(const std::vector<uint8_t>& bytes, uint64_t rowBytes)
     const double smooth = std::min(rEven, rOdd), rough = std::max(rEven, rOdd);
     if (rough < 0.4 || rough < 2.5 * smooth) {
         layout.sure = rough < 1.5 * smooth;
-        layout.why = "bytes at even and odd offsets alike smooth (" + figure(rEven) + ", " + figure(rOdd) + ")";
+        layout.why = "bytes at even and odd offsets alike smooth (" + ratioText(rEven) + ", " + ratioText(rOdd) + ")";
         return layout;
     }
     // Two-byte pixels: the smooth byte is the high one.
@@ -114,8 +113,8 @@ PixelLayout pixelLayout(const std::vector<uint8_t>& bytes, uint64_t rowBytes)
     const double blue = smoothness(bytes, lowPhase, 2, 0x1F).ratio();
     layout.kind = blue < 0.6 ? PixelKind::Rgb565 : PixelKind::Grey16;
     layout.sure = smooth < 0.5 && (blue < 0.45 || blue > 0.8);
-    layout.why = "high byte smooth (" + figure(smooth) + "), low byte rough (" + figure(rough) + "), its low 5 bits "
-        + (layout.kind == PixelKind::Rgb565 ? "smooth" : "rough") + " (" + figure(blue) + ")";
+    layout.why = "high byte smooth (" + ratioText(smooth) + "), low byte rough (" + ratioText(rough) + "), its low 5 bits "
+        + (layout.kind == PixelKind::Rgb565 ? "smooth" : "rough") + " (" + ratioText(blue) + ")";
     return layout;
 }
 

@@ -22,9 +22,8 @@ struct PixelLayout {
     std::string why;          // one phrase of evidence
 };
 
-// bytes: pixel bytes only (no flags), starting on any byte; rowBytes, when
-// known, keeps pairs from straddling rows (0: unknown).
-PixelLayout pixelLayout(const std::vector<uint8_t>& bytes, uint64_t rowBytes = 0);
+// bytes: pixel bytes only (no flags), starting on any byte.
+PixelLayout pixelLayout(const std::vector<uint8_t>& bytes);
 
 // The --pixels word: grey8, grey16le, grey16be, rgb565le, rgb565be.
 std::string pixelsWord(PixelKind kind, bool littleEndian);
