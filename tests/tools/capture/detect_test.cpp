@@ -326,6 +326,20 @@ TEST(Detect, PausesGiveTheFrameLength)
     EXPECT_EQ(pauses.at.front(), 5000u - 1234u);
     // A recording has no arrival times, and a steady line no pauses.
     EXPECT_TRUE(findPauses(streamOf(wire, 5, 0, 0)).at.empty());
+
+    // A read that came late inside a frame (a busy machine) is a pause off
+    // the beat: the frames' own pauses still give the length.
+    const Wire bars{100, 50, Protocol::Default, 255, true};
+    Stream late = streamOf(bars, 8, 0, 30);
+    for (Arrival& a : late.arrivals)
+        a.seconds += a.end > 17000 ? 0.035 : 0.0;
+    const PauseEvidence beat = findPauses(late);
+    EXPECT_EQ(beat.length, 5000u);
+    EXPECT_EQ(beat.onBeat, 7);
+    EXPECT_EQ(beat.at.size(), 8u);
+    const Verdict v = detectShape(late);
+    EXPECT_TRUE(v.sure) << described(v);
+    EXPECT_EQ(v.guesses.front(), shapeOf(bars)) << described(v);
 }
 
 TEST(Detect, AnswerInTheOptionsAndTheDialogsWords)

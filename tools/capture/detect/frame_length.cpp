@@ -68,6 +68,13 @@ PauseEvidence findPauses(const Stream& stream)
         if (span % evidence.length != 0)
             evidence.others += count;
     }
+    // A late read on a busy machine adds a pause inside a frame and breaks
+    // two spans; the pauses between frames still fall on one beat.
+    std::map<uint64_t, int> places;
+    for (const uint64_t at : evidence.at)
+        ++places[at % evidence.length];
+    for (const auto& [place, count] : places)
+        evidence.onBeat = std::max(evidence.onBeat, count);
     return evidence;
 }
 

@@ -15,6 +15,7 @@ struct PauseEvidence {
     uint64_t length = 0;       // bytes between pauses, when they agree; 0 when not
     int agreeing = 0;          // spans between pauses of exactly that length
     int others = 0;            // spans of another length that is not a multiple of it
+    int onBeat = 0;            // pauses a whole number of lengths from the most common place
 };
 
 // A pause is a silence of at least 20 ms beyond the time the bytes of the

@@ -214,9 +214,12 @@ Verdict detectShape(const Stream& stream)
     if (pausesAgree) {
         if (pauses.length % rows.rowBytes == 0) {
             shape.rows = static_cast<int>(pauses.length / rows.rowBytes);
-            rowsSure = pauses.agreeing >= 2 && pauses.others * 4 <= pauses.agreeing;
+            rowsSure = pauses.agreeing >= 2 && pauses.onBeat * 4 >= static_cast<int>(pauses.at.size()) * 3;
             frameEvidence = "frame length " + std::to_string(pauses.length) + " bytes from the pauses between frames ("
-                + std::to_string(pauses.agreeing) + " spans agree, " + std::to_string(pauses.others) + " do not)";
+                + std::to_string(pauses.onBeat) + " of " + std::to_string(pauses.at.size())
+                + " pauses on that beat)";
+            if (!rowsSure)
+                verdict.doubts.push_back("many pauses fall inside frames");
             if (!rows.startKnown) {
                 rows.start = pauses.at.front() % rows.rowBytes;
                 rows.startKnown = true;
