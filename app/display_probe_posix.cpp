@@ -7,7 +7,12 @@
 
 #include <xcb/xcb.h>
 
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 #include <cstdlib>
+#include <cstring>
 
 namespace varnock::app {
 namespace {
@@ -26,6 +31,27 @@ bool xServerAnswers(const std::string& display)
     return answers;
 }
 
+// A compositor listens on WAYLAND_DISPLAY, a socket in XDG_RUNTIME_DIR
+// unless the name is a path; Qt's Wayland plugin connects to it.
+bool waylandCompositorAnswers(const std::string& name)
+{
+    const std::string runtime = fromEnvironment("XDG_RUNTIME_DIR");
+    if (name.front() != '/' && runtime.empty())
+        return false;
+    const std::string path = name.front() == '/' ? name : runtime + '/' + name;
+    sockaddr_un address = {};
+    address.sun_family = AF_UNIX;
+    if (path.size() >= sizeof address.sun_path)
+        return false;
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return false;
+    const bool answers = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    ::close(fd);
+    return answers;
+}
+
 }  // namespace
 
 std::string displayUnreachable(const core::ViewerCommand& command)
@@ -34,6 +60,10 @@ std::string displayUnreachable(const core::ViewerCommand& command)
     env.platform = command.platform.empty() ? fromEnvironment("QT_QPA_PLATFORM") : command.platform;
     env.display = command.display.empty() ? fromEnvironment("DISPLAY") : command.display;
     env.waylandDisplay = fromEnvironment("WAYLAND_DISPLAY");
+    // A Wayland display no compositor serves: Qt falls back to X11, and
+    // aborts when that is not there either.
+    if (!env.waylandDisplay.empty() && !waylandCompositorAnswers(env.waylandDisplay))
+        env.waylandDisplay.clear();
     switch (core::displayNeedBeforeQtAborts(env)) {
     case core::DisplayNeed::Start:
         return {};

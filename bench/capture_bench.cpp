@@ -33,10 +33,16 @@ constexpr int kFastRows = 480;
 constexpr int kLineCols = 160;
 constexpr int kLineRows = 120;
 
+// --pixels for the simulator and the recorder alike; grey8 when empty.
+QString g_pixels;
+
 QStringList frameArguments(int cols, int rows)
 {
-    return {QStringLiteral("--cols"), QString::number(cols), QStringLiteral("--rows"), QString::number(rows),
-            QStringLiteral("--protocol"), QStringLiteral("default")};
+    QStringList args{QStringLiteral("--cols"), QString::number(cols), QStringLiteral("--rows"), QString::number(rows),
+                     QStringLiteral("--protocol"), QStringLiteral("default")};
+    if (!g_pixels.isEmpty())
+        args << QStringLiteral("--pixels") << g_pixels;
+    return args;
 }
 
 QStringList simArguments(int cols, int rows, int baud)
@@ -173,7 +179,8 @@ bool measureFullSpeed(int rounds, int seconds, const QString& outRoot)
     std::vector<double> plain, plainCpu, pgm, png, pgmRatio, pngRatio, pgmFps, pngFps, pgmCpu, pngCpu;
     for (int round = 0; round < rounds; ++round) {
         const ReaderRun baseline = plainReader(seconds);
-        const CaptureRun asPgm = captureAtFullSpeed(QStringLiteral("pgm"), seconds, outRoot);
+        // PNM: PGM for grey, PPM for colour pixels.
+        const CaptureRun asPgm = captureAtFullSpeed(g_pixels.isEmpty() ? QStringLiteral("pgm") : QStringLiteral("pnm"), seconds, outRoot);
         const CaptureRun asPng = captureAtFullSpeed(QStringLiteral("png"), seconds, outRoot);
         if (baseline.rate <= 0 || !asPgm.ok || !asPng.ok)
             return false;
@@ -253,8 +260,11 @@ int main(int argc, char** argv)
     const QCommandLineOption out(QStringLiteral("out"),
                                  QStringLiteral("Folder under which the frame files go (the temporary folder)."),
                                  QStringLiteral("dir"), QDir::tempPath());
-    parser.addOptions({figure, rounds, seconds, lineSeconds, out});
+    const QCommandLineOption pixels(QStringLiteral("pixels"),
+                                    QStringLiteral("Pixel format sent and recorded (grey8)."), QStringLiteral("format"));
+    parser.addOptions({figure, rounds, seconds, lineSeconds, out, pixels});
     parser.process(app);
+    g_pixels = parser.value(pixels);
 
     const QString which = parser.value(figure);
     bool ok = true;

@@ -175,7 +175,12 @@ std::vector<uint8_t> toFormat(const std::vector<uint8_t>& grey, Pixels p, uint64
 std::vector<uint8_t> wireFrame(const std::vector<uint8_t>& bytes, int bytesPerRow, int rows, Protocol protocol,
                                uint8_t flag)
 {
-    return sim::encodeFrame(bytes, bytesPerRow, rows, protocol, flag);
+    common::FrameFormat frame;
+    frame.cols = bytesPerRow;
+    frame.rows = rows;
+    frame.protocol = protocol;
+    frame.flag = flag;
+    return sim::encodeFrame(bytes, frame);
 }
 
 struct Source {

@@ -22,8 +22,8 @@ PassExtent DrawRows(const RasterSettings& st, const uint8_t* data, std::size_t n
     const int64_t rows = st.rows;
     const int64_t half = cols / 2;
     // A flag outside 0..255 never equals a byte: the test is then skipped.
-    const bool flagged = st.protocol == kProtocolCustom && st.lineFlag >= 0 && st.lineFlag <= 255;
-    const auto flag = static_cast<uint8_t>(st.lineFlag);
+    const bool flagged = st.flagged();
+    const auto flag = static_cast<uint8_t>(st.flag);
 
     std::size_t k = 0;
     // r and c are 64-bit: flags can push r past any 32-bit bound in a long buffer.
@@ -80,8 +80,7 @@ uint8_t scaleFactor(int32_t picWidth, int32_t picHeight, int32_t cols, int32_t r
 
 bool operator==(const RasterSettings& a, const RasterSettings& b)
 {
-    return a.cols == b.cols && a.rows == b.rows && a.protocol == b.protocol && a.lineFlag == b.lineFlag
-        && a.picWidth == b.picWidth && a.picHeight == b.picHeight;
+    return static_cast<const FrameFormat&>(a) == static_cast<const FrameFormat&>(b) && a.picWidth == b.picWidth && a.picHeight == b.picHeight;
 }
 
 PassExtent drawPass(const RasterSettings& s, const uint8_t* data, std::size_t size, PixelSink& sink)

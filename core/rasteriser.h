@@ -5,14 +5,27 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/frame_format.h"
 #include "core/pixel_sink.h"
 
 namespace varnock::core {
 
-// The dialog's members a pass reads: M, N, the protocol, the line-start flag
-// and the size of the picture area.
-struct RasterSettings {
-    int32_t cols, rows, protocol, lineFlag, picWidth, picHeight;
+// The dialog's members a pass reads: the frame (M, N, the protocol, the
+// line-start flag) and the size of the picture area.
+struct RasterSettings : FrameFormat {
+    RasterSettings() = default;
+    // The members as the dialog holds them, any value included.
+    RasterSettings(int32_t m, int32_t n, int32_t protocolValue, int32_t lineFlag, int32_t width, int32_t height)
+        : picWidth(width), picHeight(height)
+    {
+        cols = m;
+        rows = n;
+        protocol = static_cast<Protocol>(protocolValue);
+        flag = lineFlag;
+    }
+
+    int32_t picWidth = 0;
+    int32_t picHeight = 0;
 };
 
 bool operator==(const RasterSettings& a, const RasterSettings& b);

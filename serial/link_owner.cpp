@@ -1,6 +1,7 @@
 #include "serial/link_owner.h"
 
 #include "serial/process_alive.h"
+#include "serial/small_file.h"
 
 #include <QDir>
 #include <QFile>
@@ -33,10 +34,10 @@ std::optional<LinkOwner> parseLinkOwner(const QByteArray& text)
 
 bool leftByDeadSimulator(const QString& folder, int n)
 {
-    QFile file(linkOwnerPath(folder, n));
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const std::optional<LinkOwner> owner = parseLinkOwner(file.read(4096));
+    // Anyone who can write the folder may leave a FIFO or a link to a
+    // terminal under the record's name: only a small regular file is read.
+    const std::optional<QByteArray> text = readSmallRegularFile(linkOwnerPath(folder, n), 4096);
+    const std::optional<LinkOwner> owner = text ? parseLinkOwner(*text) : std::nullopt;
     if (!owner)
         return false;
     const QFileInfo link(QDir(folder).filePath(QStringLiteral("com%1").arg(n)));

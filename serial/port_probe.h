@@ -2,7 +2,8 @@
 // Whether a device can serve as a port now.
 // POSIX: a terminal (nothing else, not a FIFO, a plain file or /dev/null),
 // no session's controlling terminal, not held by another program (its lock
-// file names a live process, or the line is in exclusive mode). The device is
+// file names a live process, or the line is in exclusive mode), not behind
+// a stale lock this user cannot replace. The device is
 // opened without taking it over and closed again at once; other programs'
 // lock files are only read.
 // Windows: an exclusive open of the port succeeds (and no port of ours holds
@@ -19,8 +20,9 @@ bool probeDevice(const QString& path);
 // on Windows, which keeps no lock files).
 QString lockFilePath(const QString& path);
 
-// The lock file of `path` names a process that runs (ours too); a lock that
-// cannot be read counts as held. Never on Windows.
+// The lock file of `path` names a process that runs (ours too, not a
+// zombie); a lock that is no regular file of a few kilobytes, or cannot be
+// read, counts as held. Never on Windows.
 bool heldByLockFile(const QString& path);
 
 }  // namespace varnock::serial

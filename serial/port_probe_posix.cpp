@@ -3,6 +3,7 @@
 #include "serial/lock_file.h"
 #include "serial/process_alive.h"
 #include "serial/session_terminal.h"
+#include "serial/small_file.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -18,6 +19,10 @@
 namespace varnock::serial {
 
 namespace {
+
+// QLockFile's text (pid, program, host, a few lines) and the HDB forms are
+// far shorter; a bigger "lock" is no lock.
+constexpr qint64 kLockFileLimit = 4096;
 
 // A character device the kernel files under another class than tty (a
 // watchdog, a disk) is not opened at all: for some an open alone acts.
@@ -56,12 +61,36 @@ bool heldByLockFile(const QString& path)
     const QString lock = lockFilePath(path);
     if (lock.isEmpty() || !QFileInfo::exists(lock))
         return false;
-    QFile file(lock);
-    if (!file.open(QIODevice::ReadOnly))
+    // Anyone may put a FIFO or a link to a terminal here: such a lock is not
+    // read but held.
+    const std::optional<QByteArray> content = readSmallRegularFile(lock, kLockFileLimit);
+    if (!content)
         return true;
-    const std::optional<qint64> pid = lockHolderPid(file.read(256));
+    const std::optional<qint64> pid = lockHolderPid(*content);
     return pid && processAlive(*pid);
 }
+
+namespace {
+
+// The lock of `path` is stale (it names no running process) but this user
+// cannot remove it (another user's, in a sticky folder), so the open, which
+// would replace it, fails: such a port is not offered as free.
+bool staleLockInTheWay(const QString& path)
+{
+    const QString lock = lockFilePath(path);
+    if (lock.isEmpty() || !QFileInfo::exists(lock) || heldByLockFile(path))
+        return false;
+    const QByteArray folder = QFile::encodeName(QFileInfo(lock).absolutePath());
+    struct stat dir, file;
+    if (::stat(folder.constData(), &dir) != 0 || ::lstat(QFile::encodeName(lock).constData(), &file) != 0)
+        return false;
+    if (::access(folder.constData(), W_OK | X_OK) != 0)
+        return true;
+    const uid_t me = ::geteuid();
+    return (dir.st_mode & S_ISVTX) && me != 0 && file.st_uid != me && dir.st_uid != me;
+}
+
+}  // namespace
 
 bool probeDevice(const QString& path)
 {
@@ -72,7 +101,7 @@ bool probeDevice(const QString& path)
     if (::stat(name.constData(), &st) != 0 || !S_ISCHR(st.st_mode) || characterDeviceOfAnotherClass(st.st_rdev))
         return false;
     // QSerialPort locks by the name it opens, so the path the open will use is the one to ask about.
-    if (heldByLockFile(path) || isSessionTerminal(path))
+    if (heldByLockFile(path) || staleLockInTheWay(path) || isSessionTerminal(path))
         return false;
     // No read or write is asked for, so the line is not taken over: no
     // controlling terminal, and no wait for a carrier. A line in exclusive

@@ -4,8 +4,8 @@
 
 namespace varnock::serial {
 
-// A process with this pid exists, ours to signal or not; false for pids
-// that cannot be one (0, negative, beyond the system's range).
+// A process with this pid runs, ours to signal or not; false for a zombie
+// and for pids that cannot be one (0, negative, beyond the system's range).
 bool processAlive(qint64 pid);
 
 }  // namespace varnock::serial

@@ -16,7 +16,8 @@ public:
     // The controlling terminals of every process visible now (/proc).
     static SessionTerminals now();
 
-    // `path` is a character device that one of them has as its terminal.
+    // `path` is a character device that one of them has as its terminal, or
+    // /dev/tty, /dev/console or /dev/ptmx, which stand for one.
     bool contains(const QString& path) const;
 
 private:

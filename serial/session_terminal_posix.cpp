@@ -61,6 +61,12 @@ bool SessionTerminals::contains(const QString& path) const
     struct stat st;
     if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISCHR(st.st_mode))
         return false;
+    // /dev/tty (whoever opens it gets their own terminal), /dev/console and
+    // /dev/ptmx (a new terminal's master at each open) stand for a session's
+    // terminal whatever links to them.
+    constexpr unsigned kAliasMajor = 5;
+    if (major(st.st_rdev) == kAliasMajor && minor(st.st_rdev) <= 2)
+        return true;
     return m_devices.contains(deviceKey(major(st.st_rdev), minor(st.st_rdev)));
 }
 

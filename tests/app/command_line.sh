@@ -50,8 +50,12 @@ check 1 '' '^varnock: no display: DISPLAY is not set \(.*xvfb-run varnock\)$'
 QT_QPA_PLATFORM=xcb check 1 '' '^varnock: no display: DISPLAY is not set'
 DISPLAY=$nowhere check 1 '' "^varnock: no display: the X server at $nowhere cannot be reached"
 check 1 '' "^varnock: no display: the X server at $nowhere cannot be reached" -display "$nowhere"
+# A Wayland display that no compositor serves is none: Qt falls back to X11.
+WAYLAND_DISPLAY=wayland-9 check 1 '' '^varnock: no display: DISPLAY is not set'
+WAYLAND_DISPLAY=$home/runtime/wayland-9 DISPLAY=$nowhere check 1 '' "^varnock: no display: the X server at $nowhere cannot be reached"
 for lines in "$(timeout 20 "$viewer" 2>&1 >/dev/null | wc -l)" \
-             "$(DISPLAY=$nowhere timeout 20 "$viewer" 2>&1 >/dev/null | wc -l)"; do
+             "$(DISPLAY=$nowhere timeout 20 "$viewer" 2>&1 >/dev/null | wc -l)" \
+             "$(WAYLAND_DISPLAY=wayland-9 timeout 20 "$viewer" 2>&1 >/dev/null | wc -l)"; do
   [ "$lines" = 1 ] || { echo "FAIL varnock without a display: $lines lines on stderr, expected 1"; failures=$((failures + 1)); }
 done
 

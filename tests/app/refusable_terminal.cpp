@@ -4,6 +4,9 @@
 
 #include <cerrno>
 #include <cstring>
+#include <vector>
+
+#include <stdlib.h>
 
 #include <fcntl.h>
 #include <sched.h>
@@ -25,6 +28,8 @@ RefusableTerminal::~RefusableTerminal()
 {
     if (m_master >= 0)
         ::close(m_master);
+    if (m_hostNamesake >= 0)
+        ::close(m_hostNamesake);
     if (m_mounted)
         ::umount2(QFile::encodeName(m_dir.path()).constData(), MNT_DETACH);
 }
@@ -50,10 +55,30 @@ bool RefusableTerminal::create(QString* error)
         return false;
     }
     m_mounted = true;
-    m_master = ::open(dir + "/ptmx", O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    // A session's terminal is known by its device number only, and every
+    // devpts instance numbers its terminals from 0: the instance's terminal
+    // N is the machine's /dev/pts/N to that check, and a shell or another
+    // test's session on that one made the port vanish. So this terminal
+    // takes the number of a machine terminal held here, which no session
+    // can have.
+    unsigned int wanted = 0;
+    m_hostNamesake = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (m_hostNamesake < 0 || ::ioctl(m_hostNamesake, TIOCGPTN, &wanted) != 0) {
+        *error = failure("a terminal of the machine to hold");
+        return false;
+    }
+    std::vector<int> below;  // the instance's lower numbers, given back once past them
     unsigned int index = 0;
+    for (;;) {
+        m_master = ::open(dir + "/ptmx", O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+        if (m_master < 0 || ::ioctl(m_master, TIOCGPTN, &index) != 0 || index >= wanted)
+            break;
+        below.push_back(m_master);
+    }
+    for (const int fd : below)
+        ::close(fd);
     int unlock = 0;
-    if (m_master < 0 || ::ioctl(m_master, TIOCGPTN, &index) != 0 || ::ioctl(m_master, TIOCSPTLCK, &unlock) != 0) {
+    if (m_master < 0 || index != wanted || ::ioctl(m_master, TIOCSPTLCK, &unlock) != 0) {
         *error = failure("a terminal of the instance");
         return false;
     }

@@ -5,7 +5,9 @@
 // mounted in a mount namespace of the calling thread's own (unshared on first
 // use), so no other process sees it, and it is unmounted on destruction.
 // (A node made with mknod elsewhere will not do: a terminal opens only
-// through the devpts instance that made it.)
+// through the devpts instance that made it.) Its number is that of a
+// terminal of the machine's own instance it holds, so that no session's
+// terminal has its device number.
 #include <QByteArray>
 #include <QString>
 #include <QTemporaryDir>
@@ -32,5 +34,6 @@ private:
     QTemporaryDir m_dir;
     QString m_slavePath;
     int m_master = -1;
+    int m_hostNamesake = -1;  // the machine's terminal of the same number, held
     bool m_mounted = false;
 };

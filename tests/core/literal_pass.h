@@ -46,7 +46,7 @@ inline LiteralExtent LiteralPass(const RasterSettings& st, const std::vector<uin
         for (int64_t c = 0; c < st.cols; ++c) {
             if (k >= n)
                 goto done;
-            if (st.protocol == 1 && data[k] == st.lineFlag) {
+            if (st.protocol == Protocol::Custom && data[k] == st.flag) {
                 if (c > st.cols / 2)
                     ++r;
                 if (c != 0)

@@ -260,9 +260,9 @@ TEST(Rasteriser, RandomPassesMatchTheLiteralSteps)
         RasterSettings settings{};
         settings.cols = Dimension(rnd);
         settings.rows = Dimension(rnd);
-        settings.protocol = rnd.oneIn(4) ? 0 : (rnd.oneIn(6) ? 2 : 1);
+        settings.protocol = static_cast<Protocol>(rnd.oneIn(4) ? 0 : (rnd.oneIn(6) ? 2 : 1));
         const int32_t flags[] = {255, 0, static_cast<int32_t>(rnd.in(0, 255)), 256, -1};
-        settings.lineFlag = flags[rnd.in(0, 4)];
+        settings.flag = flags[rnd.in(0, 4)];
         settings.picWidth = AreaSide(rnd, w);
         settings.picHeight = AreaSide(rnd, h);
 
@@ -270,7 +270,7 @@ TEST(Rasteriser, RandomPassesMatchTheLiteralSteps)
         std::vector<uint8_t> data(rnd.in(0, 150));
         const int flagShare = static_cast<int>(rnd.in(2, 12));
         for (auto& b : data)
-            b = static_cast<uint8_t>(rnd.oneIn(flagShare) ? settings.lineFlag : rnd.in(0, 255));
+            b = static_cast<uint8_t>(rnd.oneIn(flagShare) ? settings.flag : rnd.in(0, 255));
         // The reference sets every pixel of a block, inside the area or not.
         if (settings.cols != 0 && settings.rows != 0
             && scaleFactor(settings.picWidth, settings.picHeight, settings.cols, settings.rows) > 40
@@ -292,7 +292,7 @@ TEST(Rasteriser, RandomPassesMatchTheLiteralSteps)
 
         ASSERT_TRUE(reference.grid == oracle.grid && image.grid() == oracle.grid)
             << "iteration " << iteration << ": M " << settings.cols << " N " << settings.rows
-            << " protocol " << settings.protocol << " flag " << settings.lineFlag << " W "
+            << " protocol " << static_cast<int32_t>(settings.protocol) << " flag " << settings.flag << " W "
             << settings.picWidth << " H " << settings.picHeight << " area " << w << "x" << h;
         ASSERT_TRUE(image.padIntact());
         EXPECT_EQ(refRequest, oracleRequest);
@@ -404,15 +404,15 @@ TEST(Rasteriser, RandomPassesReportTheLiteralExtent)
         RasterSettings settings{};
         settings.cols = static_cast<int32_t>(rnd.in(-1, 9));
         settings.rows = static_cast<int32_t>(rnd.in(-1, 6));
-        settings.protocol = rnd.oneIn(4) ? 0 : 1;
+        settings.protocol = static_cast<Protocol>(rnd.oneIn(4) ? 0 : 1);
         const int32_t flags[] = {255, 0, static_cast<int32_t>(rnd.in(0, 255)), 256};
-        settings.lineFlag = flags[rnd.in(0, 3)];
+        settings.flag = flags[rnd.in(0, 3)];
         settings.picWidth = rnd.oneIn(3) ? settings.cols : w;
         settings.picHeight = rnd.oneIn(3) ? settings.rows : h;
         std::vector<uint8_t> data(rnd.in(0, 80));
         const int flagShare = static_cast<int>(rnd.in(2, 10));
         for (auto& b : data)
-            b = static_cast<uint8_t>(rnd.oneIn(flagShare) ? settings.lineFlag : rnd.in(0, 255));
+            b = static_cast<uint8_t>(rnd.oneIn(flagShare) ? settings.flag : rnd.in(0, 255));
         const std::string where = "iteration " + std::to_string(iteration);
 
         GridSink oracle(w, h), viewer(w, h), pass(w, h);

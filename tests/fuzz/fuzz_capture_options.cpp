@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if ((o.port == 0) == o.device.empty() || o.port < 0 || o.port > kMaxPort)
         std::abort();
     if (o.cols < 1 || o.rows < 1 || o.cols > kMaxSide || o.rows > kMaxSide
-        || wireFrameSize(o.cols, o.rows, o.protocol) > kMaxFrameBytes)
+        || o.wireSize() > kMaxFrameBytes)
         std::abort();
     if (o.baud < kMinBaud || o.baud > kMaxBaud || o.seconds > kMaxSeconds || o.outDir.empty())
         std::abort();

@@ -2,6 +2,7 @@
 #include "tools/capture/file.h"
 
 #include "tools/capture/gate.h"
+#include "tools/capture/names.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -68,7 +69,9 @@ std::string writeWholeFile(const std::string& folder, const std::string& name, c
         }
     } leave{gate};
     // Hidden, so that "frame-*" never matches a file still being written.
-    std::string temporary = folder + "/." + name + ".XXXXXX";
+    // Named after this run too, so that another recorder into the folder
+    // tells it from the leftover of a run that was killed.
+    std::string temporary = folder + "/" + unfinishedFrameFileName(name, ::getpid()) + "XXXXXX";
     std::vector<char> templateName(temporary.begin(), temporary.end());
     templateName.push_back('\0');
     const int fd = ::mkostemp(templateName.data(), O_CLOEXEC);

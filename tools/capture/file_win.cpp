@@ -3,6 +3,7 @@
 #include "tools/capture/file.h"
 
 #include "tools/capture/gate.h"
+#include "tools/capture/names.h"
 #include "tools/common/system_error.h"
 
 #include <windows.h>
@@ -96,7 +97,7 @@ std::string writeWholeFile(const std::string& folder, const std::string& name, c
     std::wstring temporary;
     HANDLE file = INVALID_HANDLE_VALUE;
     for (int attempt = 0; file == INVALID_HANDLE_VALUE; ++attempt) {
-        temporary = wide(folder + "/." + name + "." + randomSuffix());
+        temporary = wide(folder + "/" + unfinishedFrameFileName(name, GetCurrentProcessId()) + randomSuffix());
         file = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_HIDDEN, nullptr);
         if (file == INVALID_HANDLE_VALUE && (GetLastError() != ERROR_FILE_EXISTS || attempt == 100))
             return failure(path, GetLastError());

@@ -3,6 +3,8 @@
 #include "tools/capture/encode.h"
 #include "tools/capture/file.h"
 #include "tools/capture/names.h"
+#include "core/pixel_decode.h"
+#include "serial/process_alive.h"
 
 #include <filesystem>
 #include <optional>
@@ -13,8 +15,16 @@
 namespace varnock::capture {
 
 FrameFiles::FrameFiles(const std::string& folder, Format format, int cols, int rows)
-    : m_folder(folder), m_format(format), m_cols(cols), m_rows(rows)
+    : FrameFiles(folder, format, core::FrameFormat{cols, rows})
 {
+}
+
+FrameFiles::FrameFiles(const std::string& folder, Format format, const core::FrameFormat& frame,
+                       std::optional<core::Colormap> colormap, std::optional<core::LevelRange> range)
+    : m_folder(folder), m_format(format), m_frame(frame), m_colormap(colormap)
+{
+    const bool deep = core::pixelFormatInfo(frame.pixels).kind == core::PictureKind::Grey16;
+    m_range = range.value_or(core::LevelRange{false, 0, deep ? frame.deepMax() : 255u});
 }
 
 std::string FrameFiles::prepare()
@@ -56,7 +66,10 @@ int FrameFiles::removeUnfinished()
     for (std::filesystem::directory_iterator it(std::filesystem::u8path(m_folder), error), end;
          !error && it != end; it.increment(error)) {
         std::error_code gone;
-        if (isUnfinishedFrameFile(it->path().filename().u8string()) && it->is_regular_file(gone)
+        const std::string name = it->path().filename().u8string();
+        // Another recorder writing into this folder now keeps its files.
+        const std::optional<int64_t> run = unfinishedFrameFileRun(name);
+        if (isUnfinishedFrameFile(name) && !(run && serial::processAlive(*run)) && it->is_regular_file(gone)
             && std::filesystem::remove(it->path(), gone))
             ++removed;
     }
@@ -66,8 +79,19 @@ int FrameFiles::removeUnfinished()
 std::string FrameFiles::write(const std::vector<uint8_t>& pixels)
 {
     std::string error;
-    if (!encodePicture(m_format, pixels, m_cols, m_rows, m_file, &error))
-        return error;
+    if (m_frame.pixels == core::PixelFormat::Grey8 && !m_colormap) {
+        if (!encodePicture(m_format, pixels, m_frame.cols, m_frame.rows, m_file, &error))
+            return error;
+    } else {
+        core::decodePixels(m_frame, pixels.data(), m_picture);
+        const core::Picture* shown = &m_picture;
+        if (m_colormap) {
+            core::applyColormap(m_picture, *m_colormap, m_range, m_coloured);
+            shown = &m_coloured;
+        }
+        if (!encodePicture(m_format, *shown, m_file, &error))
+            return error;
+    }
     error = writeWholeFile(m_folder, frameFileName(m_written + 1, m_format), m_file.data(), m_file.size(), &m_gate);
     if (error.empty())
         ++m_written;
@@ -80,7 +104,17 @@ std::string rawOverwrittenByAFrame(const CaptureOptions& options)
         return {};
     namespace fs = std::filesystem;
     std::error_code error;
-    const fs::path raw = fs::weakly_canonical(fs::absolute(fs::u8path(options.raw), error), error);
+    // A link is followed first, also to a file not there yet: the open of
+    // --raw creates the file it names, which a frame might then replace.
+    fs::path raw = fs::absolute(fs::u8path(options.raw), error);
+    std::error_code missing;  // a name not there yet is no failure
+    for (int hops = 0; hops < 40 && fs::is_symlink(fs::symlink_status(raw, missing)); ++hops) {
+        const fs::path target = fs::read_symlink(raw, missing);
+        if (missing)
+            break;
+        raw = target.is_absolute() ? target : raw.parent_path() / target;
+    }
+    raw = fs::weakly_canonical(raw, error);
     if (error)
         return {};
     fs::path out = fs::weakly_canonical(fs::absolute(fs::u8path(options.outDir), error), error);

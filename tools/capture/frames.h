@@ -3,8 +3,11 @@
 // folder, each whole or not at all.
 #include "tools/capture/gate.h"
 #include "tools/capture/options.h"
+#include "core/colormap.h"
+#include "core/picture.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,6 +16,10 @@ namespace varnock::capture {
 class FrameFiles {
 public:
     FrameFiles(const std::string& folder, Format format, int cols, int rows);
+    // Frames of that format, through the colour map when there is one.
+    FrameFiles(const std::string& folder, Format format, const core::FrameFormat& frame,
+               std::optional<core::Colormap> colormap = std::nullopt,
+               std::optional<core::LevelRange> range = std::nullopt);
 
     // Creates the folder when missing. Returns the reason of a failure.
     std::string prepare();
@@ -23,8 +30,9 @@ public:
     // those) from the folder; returns how many.
     int removeUnfinished();
 
-    // Writes the next frame (cols x rows grey levels). Returns the reason of
-    // a failure; the files before it stay as they are.
+    // Writes the next frame: its pixel bytes as the cutter gives them (for
+    // grey8, cols x rows grey levels). Returns the reason of a failure; the
+    // files before it stay as they are.
     std::string write(const std::vector<uint8_t>& pixels);
 
     uint64_t written() const { return m_written; }
@@ -36,8 +44,11 @@ public:
 private:
     std::string m_folder;
     Format m_format;
-    int m_cols;
-    int m_rows;
+    core::FrameFormat m_frame;
+    std::optional<core::Colormap> m_colormap;
+    core::LevelRange m_range;
+    core::Picture m_picture;  // kept between frames, as m_file is
+    core::Picture m_coloured;
     uint64_t m_written = 0;
     std::vector<std::string> m_created;  // by prepare(), the deepest first
     std::vector<uint8_t> m_file;  // kept between frames: no allocation per frame

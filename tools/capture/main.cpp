@@ -93,7 +93,8 @@ int main(int argc, char** argv)
     // recording cannot be opened.
     std::unique_ptr<FrameFiles> frames;
     if (options.writesFrames()) {
-        frames = std::make_unique<FrameFiles>(options.outDir, options.format, options.cols, options.rows);
+        frames = std::make_unique<FrameFiles>(options.outDir, options.format, options.frame(), options.colormap,
+                                              options.range);
         if (const std::string error = frames->prepare(); !error.empty())
             return failWith(error);
     }

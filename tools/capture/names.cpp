@@ -28,23 +28,57 @@ std::optional<uint64_t> frameFileNumber(const std::string& name, Format format)
     return n;
 }
 
-bool isUnfinishedFrameFile(const std::string& name)
+namespace {
+
+bool namesAFrame(const std::string& name)
 {
-    // mkstemp's six letters and digits after the frame's name.
-    constexpr std::size_t kRandom = 6;
-    if (name.size() < 2 + kRandom || name.front() != '.' || name[name.size() - kRandom - 1] != '.')
-        return false;
-    for (std::size_t i = name.size() - kRandom; i < name.size(); ++i) {
-        const char c = name[i];
-        if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')))
-            return false;
-    }
-    const std::string frame = name.substr(1, name.size() - kRandom - 2);
-    for (const Format format : {Format::Png, Format::Bmp, Format::Pgm}) {
-        if (frameFileNumber(frame, format))
+    for (const Format format : {Format::Png, Format::Bmp, Format::Pgm, Format::Ppm}) {
+        if (frameFileNumber(name, format))
             return true;
     }
     return false;
+}
+
+// What lies between the leading '.' and mkstemp's six letters and digits
+// of a hidden temporary file's name; empty when the name has no such form.
+std::optional<std::string> temporaryBody(const std::string& name)
+{
+    constexpr std::size_t kRandom = 6;
+    if (name.size() < 2 + kRandom || name.front() != '.' || name[name.size() - kRandom - 1] != '.')
+        return std::nullopt;
+    for (std::size_t i = name.size() - kRandom; i < name.size(); ++i) {
+        const char c = name[i];
+        if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')))
+            return std::nullopt;
+    }
+    return name.substr(1, name.size() - kRandom - 2);
+}
+
+}  // namespace
+
+std::string unfinishedFrameFileName(const std::string& frame, int64_t run)
+{
+    return "." + frame + "." + std::to_string(run) + ".";
+}
+
+std::optional<int64_t> unfinishedFrameFileRun(const std::string& name)
+{
+    const std::optional<std::string> body = temporaryBody(name);
+    if (!body)
+        return std::nullopt;
+    const std::size_t dot = body->rfind('.');
+    if (dot == std::string::npos || !namesAFrame(body->substr(0, dot)))
+        return std::nullopt;
+    const std::optional<uint64_t> run = common::parseNumber(body->substr(dot + 1), 1, INT64_MAX);
+    if (!run || std::to_string(*run) != body->substr(dot + 1))
+        return std::nullopt;
+    return static_cast<int64_t>(*run);
+}
+
+bool isUnfinishedFrameFile(const std::string& name)
+{
+    const std::optional<std::string> body = temporaryBody(name);
+    return body && (namesAFrame(*body) || unfinishedFrameFileRun(name));
 }
 
 }  // namespace varnock::capture

@@ -17,8 +17,19 @@ std::string frameFileName(uint64_t number, Format format);
 std::optional<uint64_t> frameFileNumber(const std::string& name, Format format);
 
 // Whether name is the hidden file a frame is written to before it takes its
-// own name (".frame-000001.png.Ab12Cd", in any format): one that is still
-// there at the start of a run was left by a run that was killed.
+// own name (".frame-000001.png.4321.Ab12Cd", in any format: the frame's
+// name, the pid of the run that writes it and six random letters and
+// digits; older runs wrote no pid).
 bool isUnfinishedFrameFile(const std::string& name);
+
+// The start of such a name for frame file `frame` and run `run` (a pid),
+// to which the six random letters and digits are added.
+std::string unfinishedFrameFileName(const std::string& frame, int64_t run);
+
+// The run that writes the unfinished frame file `name`: one of a run that
+// is no longer alive was left by a run that was killed, one of a live run
+// (another recorder into the same folder) is that run's to finish. Empty
+// for the older form, which names no run, and for any other name.
+std::optional<int64_t> unfinishedFrameFileRun(const std::string& name);
 
 }  // namespace varnock::capture

@@ -9,7 +9,8 @@ namespace varnock::capture {
 namespace {
 
 namespace opt {
-enum Id { Port, Device, Baud, Cols, Rows, Protocol, Flag, Out, Format, Raw, Frames, Seconds, Detect, Replay, Help, Version };
+enum Id { Port, Device, Baud, Cols, Rows, Protocol, Flag, Pixels, Bits, Out, Format, Colormap, Range, Raw, Frames, Seconds,
+          Detect, Replay, Help, Version };
 }
 namespace section {
 enum Id { Where, Frame, Writes, Stops, Detect, About };
@@ -33,7 +34,7 @@ constexpr common::UsageSection kSections[] = {
      "  --detect prints the options to use, the viewer's settings and the evidence;\n"
      "  exit status 0 when sure, 1 when not. It writes no frame files (--raw still\n"
      "  records what was read) and takes none of --cols, --rows, --protocol, --flag,\n"
-     "  --out, --format, --frames.\n"},
+     "  --pixels, --bits, --out, --format, --colormap, --range, --frames.\n"},
     {},
 };
 
@@ -51,13 +52,29 @@ constexpr common::OptionHelp kOptions[] = {
      "default | custom (default); custom: each row led by the\n"
      "line-start flag, which also keeps the rows in step"},
     {"--flag", "V", opt::Flag, section::Frame, "the line-start flag, 0..255 (255)"},
+    {"--pixels", "FORMAT", opt::Pixels, section::Frame, "the pixel format (grey8); see Pixel formats below"},
+    {"--bits", "B", opt::Bits, section::Frame,
+     "significant bits of a 16-bit grey pixel, 9..16 (16);\n"
+     "larger values are clamped"},
     {"--out", "DIR", opt::Out, section::Writes,
      "folder for the frame files, created when missing (.);\n"
      "files frame-000001.png, frame-000002.png, ...; a file of\n"
      "that name is replaced"},
     {"--format", "F", opt::Format, section::Writes,
-     "png | bmp | pgm (png): M x N grey pixels, PNG 8-bit grey,\n"
-     "BMP 8 bits with a grey colour table, PGM binary (P5)"},
+     "png | bmp | pgm | pnm (png): M x N grey pixels, PNG\n"
+     "8-bit grey, BMP 8 bits with a grey colour table, PGM\n"
+     "binary (P5);\n"
+     "colour: PNG RGB, BMP 24 bits, pnm as PPM binary (P6);\n"
+     "16-bit grey: PNG 16-bit grey, PGM or pnm with maximum\n"
+     "2^bits - 1, BMP 8 bits"},
+    {"--colormap", "NAME", opt::Colormap, section::Writes,
+     "grey | inferno | viridis | iron: single-channel pixels\n"
+     "(grey8, grey16le, grey16be) as false colour (none: the\n"
+     "levels as they are)"},
+    {"--range", "R", opt::Range, section::Writes,
+     "auto | LO:HI, with --colormap: the levels spread over the\n"
+     "map, auto from each frame's lowest to highest (the full\n"
+     "scale, 0 to 2^bits - 1)"},
     {"--raw", "FILE", opt::Raw, section::Writes,
      "also every byte received, in order, as it came\n"
      "(varnock-sim --replay FILE plays it back)"},
@@ -80,6 +97,7 @@ constexpr common::OptionHelp kOptions[] = {
 struct Given {
     bool out = false;
     bool format = false;
+    bool pnm = false;
     std::string frameOnly;  // the first option given that only recording frames takes
 };
 
@@ -88,8 +106,9 @@ std::optional<std::string> apply(CaptureOptions& out, const common::OptionHelp& 
     const std::string name = o.name;
     const auto id = static_cast<opt::Id>(o.id);
     if (given.frameOnly.empty()
-        && (id == opt::Cols || id == opt::Rows || id == opt::Protocol || id == opt::Flag || id == opt::Out
-            || id == opt::Format || id == opt::Frames))
+        && (id == opt::Cols || id == opt::Rows || id == opt::Protocol || id == opt::Flag || id == opt::Pixels
+            || id == opt::Bits || id == opt::Out || id == opt::Format || id == opt::Colormap || id == opt::Range
+            || id == opt::Frames))
         given.frameOnly = name;
     switch (id) {
     case opt::Port: {
@@ -110,7 +129,9 @@ std::optional<std::string> apply(CaptureOptions& out, const common::OptionHelp& 
     case opt::Rows:
     case opt::Protocol:
     case opt::Flag:
-        return common::applyFrameOption(name, value, {out.cols, out.rows, out.protocol, out.flag});
+    case opt::Pixels:
+    case opt::Bits:
+        return common::applyFrameOption(name, value, out);
     case opt::Out:
         if (value.empty())
             return std::string("--out wants a folder");
@@ -124,10 +145,24 @@ std::optional<std::string> apply(CaptureOptions& out, const common::OptionHelp& 
             out.format = Format::Bmp;
         else if (value == "pgm")
             out.format = Format::Pgm;
+        else if (value == "pnm")
+            out.format = Format::Pgm;  // or Ppm, once the pixels are known
         else
-            return "--format is png, bmp or pgm, not \"" + value + "\"";
+            return "--format is png, bmp or pgm, not \"" + value + "\"";  // the usage tells of pnm
         given.format = true;
+        given.pnm = value == "pnm";
         return std::nullopt;
+    case opt::Colormap:
+        out.colormap = core::colormapFromWord(value);
+        if (!out.colormap)
+            return "--colormap is one of " + core::colormapWords() + ", not \"" + value + "\"";
+        return std::nullopt;
+    case opt::Range:
+        if (const auto range = core::parseLevelRange(value)) {
+            out.range = *range;
+            return std::nullopt;
+        }
+        return "--range is auto or LO:HI with whole numbers LO < HI, not \"" + value + "\"";
     case opt::Raw:
         if (value.empty())
             return std::string("--raw wants a file name");
@@ -160,10 +195,19 @@ std::optional<std::string> apply(CaptureOptions& out, const common::OptionHelp& 
 bool CaptureOptions::operator==(const CaptureOptions& o) const
 {
     const auto tie = [](const CaptureOptions& c) {
-        return std::tie(c.port, c.device, c.baud, c.cols, c.rows, c.protocol, c.flag, c.outDir, c.format, c.raw,
+        return std::tie(c.port, c.device, c.baud, c.outDir, c.format, c.raw,
                         c.frames, c.seconds, c.detect, c.replay, c.help, c.version);
     };
-    return tie(*this) == tie(o);
+    return frame() == o.frame() && tie(*this) == tie(o) && colormap == o.colormap
+        && range.has_value() == o.range.has_value()
+        && (!range || (range->automatic == o.range->automatic && range->lo == o.range->lo && range->hi == o.range->hi));
+}
+
+bool CaptureOptions::writesColour() const
+{
+    if (colormap)
+        return *colormap != core::Colormap::Grey;
+    return core::pixelFormatInfo(pixels).kind == core::PictureKind::Rgb;
 }
 
 const char* formatExtension(Format format)
@@ -173,6 +217,8 @@ const char* formatExtension(Format format)
         return "bmp";
     case Format::Pgm:
         return "pgm";
+    case Format::Ppm:
+        return "ppm";
     case Format::Png:
         break;
     }
@@ -223,9 +269,22 @@ std::variant<CaptureOptions, std::string> parseCaptureOptions(const std::vector<
         return std::string("say where to read: --port COMn or --device PATH");
     if (out.port != 0 && !out.device.empty())
         return std::string("--port and --device exclude each other");
-    if (wireFrameSize(out.cols, out.rows, out.protocol) > kMaxFrameBytes)
-        return "a frame of " + std::to_string(out.cols) + " x " + std::to_string(out.rows)
-            + " is larger than 64 MiB";
+    if (std::string refused = common::frameRefusal(out); !refused.empty())
+        return refused;
+    const core::PixelFormatInfo& pixels = core::pixelFormatInfo(out.pixels);
+    if (out.colormap && pixels.kind == core::PictureKind::Rgb)
+        return std::string("--colormap is for single-channel pixels (grey8, grey16le, grey16be), not --pixels ")
+            + pixels.word;
+    if (out.range && !out.colormap)
+        return std::string("--range goes with --colormap");
+    if (out.range && !out.range->automatic
+        && out.range->hi > (pixels.kind == core::PictureKind::Grey16 ? out.deepMax() : 255u))
+        return "--range " + std::to_string(out.range->lo) + ":" + std::to_string(out.range->hi)
+            + " reaches past the pixels' largest level";
+    if (given.pnm && out.writesColour())
+        out.format = Format::Ppm;
+    else if (out.format == Format::Pgm && out.writesColour())
+        return std::string("--format pgm writes grey; colour frames go to --format pnm (PPM), png or bmp");
     if (!out.writesFrames()) {
         if (out.raw.empty())
             return std::string("--frames 0 writes no frame files; it needs --raw FILE");
@@ -243,7 +302,8 @@ Records what a device sends to the Varnock viewer, without a window: each
 frame as a picture file, and the bytes as they came. Frames are cut from the
 stream one after another, each drawn by the viewer's own rules at one pixel a
 byte: a frame starts at the first byte read (or the byte after the previous
-frame) and ends at the last byte its picture used.
+frame) and ends at the last byte its picture used. With pixels wider than a
+byte (--pixels) a frame is N rows of exactly M pixels; see Pixel formats.
 
 )",
                              kSections, kOptions, R"(Options take their value as "--cols 8" or "--cols=8"; a repeated option counts
@@ -253,7 +313,8 @@ Progress goes to stderr twice a second when it is a terminal; a summary line
 always. Exit status: 0 when it stopped as asked, 1 when the port cannot be
 opened, the device goes away or a file cannot be written (one line on stderr
 says which; every file written before is intact), 2 for bad options.
-)");
+
+)" + common::pixelsHelp());
 }
 
 }  // namespace varnock::capture

@@ -43,7 +43,7 @@ public:
         , m_linePath(linePath)
         , m_frames(frames)
         , m_raw(raw)
-        , m_cutter(FrameGeometry{options.cols, options.rows, options.protocol, options.flag})
+        , m_cutter(options.frame())
         , m_chunk(kReadChunk)
         , m_stops(stops)
     {

@@ -1,5 +1,7 @@
 #include "tools/common/option_words.h"
 
+#include "core/pixel_formats.h"
+
 #include <algorithm>
 #include <cctype>
 #include <charconv>
@@ -24,13 +26,13 @@ std::string rangeError(const std::string& option, uint64_t lo, uint64_t hi, cons
         + ", not \"" + value + "\"";
 }
 
-uint64_t wireFrameSize(int cols, int rows, Protocol protocol)
+bool isFrameOption(const std::string& name)
 {
-    const uint64_t rowBytes = static_cast<uint64_t>(cols) + (protocol == Protocol::Custom ? 1 : 0);
-    return rowBytes * static_cast<uint64_t>(rows);
+    return name == "--cols" || name == "--rows" || name == "--protocol" || name == "--flag" || name == "--pixels"
+        || name == "--bits";
 }
 
-std::optional<std::string> applyFrameOption(const std::string& name, const std::string& value, FrameFields frame)
+std::optional<std::string> applyFrameOption(const std::string& name, const std::string& value, FrameFormat& frame)
 {
     if (name == "--protocol") {
         if (value == "default")
@@ -41,9 +43,31 @@ std::optional<std::string> applyFrameOption(const std::string& name, const std::
             return "--protocol is default or custom, not \"" + value + "\"";
         return std::nullopt;
     }
+    if (name == "--pixels") {
+        const std::optional<PixelFormat> format = core::pixelFormatFromWord(value);
+        if (!format)
+            return "--pixels is one of " + core::pixelFormatWords() + ", not \"" + value + "\"";
+        frame.pixels = *format;
+        return std::nullopt;
+    }
+    if (name == "--bits")
+        return takeNumber(name, value, core::kMinDeepBits, core::kMaxDeepBits, frame.bits);
     if (name == "--flag")
         return takeNumber(name, value, 0, 255, frame.flag);
     return takeNumber(name, value, 1, kMaxSide, name == "--cols" ? frame.cols : frame.rows);
+}
+
+std::string frameRefusal(const FrameFormat& frame)
+{
+    if (frame.wireSize() > kMaxFrameBytes)
+        return "a frame of " + std::to_string(frame.cols) + " x " + std::to_string(frame.rows) + " is larger than 64 MiB";
+    return core::oddColsRefusal(frame);
+}
+
+std::string pixelsHelp()
+{
+    return "Pixel formats (--pixels; M counts pixels, so a row is M x bytes-a-pixel bytes):\n"
+        + core::pixelFormatLines(2);
 }
 
 std::optional<int> parseComName(const std::string& text, int max)

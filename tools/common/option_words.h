@@ -1,6 +1,8 @@
 #pragma once
 // The words the command-line programs share: whole numbers in a range, and
 // port names as the viewer writes them. Standard library only.
+#include "core/frame_format.h"
+
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -15,25 +17,27 @@ std::optional<uint64_t> parseNumber(const std::string& text, uint64_t lo, uint64
 // "OPTION wants a whole number from LO to HI, not "VALUE"".
 std::string rangeError(const std::string& option, uint64_t lo, uint64_t hi, const std::string& value);
 
-// The frame both programs describe: M x N pixels, rows led by a flag byte in
-// the custom protocol. Limits the parsers enforce; the usage texts quote them.
-enum class Protocol { Default, Custom };
-constexpr int kMaxSide = 65535;
-constexpr uint64_t kMaxFrameBytes = 64ull << 20;
+// The frame both programs describe; the parsers enforce its limits and the
+// usage texts quote them.
+using core::FrameFormat;
+using core::kMaxFrameBytes;
+using core::kMaxSide;
+using core::PixelFormat;
+using core::Protocol;
 
-// Bytes of one frame on the wire: M x N, or (M + 1) x N with the flags.
-uint64_t wireFrameSize(int cols, int rows, Protocol protocol);
+// Whether name is one of the frame's options: --cols, --rows, --protocol,
+// --flag, --pixels or --bits.
+bool isFrameOption(const std::string& name);
 
-struct FrameFields {
-    int& cols;
-    int& rows;
-    Protocol& protocol;
-    uint8_t& flag;
-};
+// Applies one of the frame's options; returns the message for a refused value.
+std::optional<std::string> applyFrameOption(const std::string& name, const std::string& value, FrameFormat& frame);
 
-// Applies --cols, --rows, --protocol or --flag (name is one of them);
-// returns the message for a refused value.
-std::optional<std::string> applyFrameOption(const std::string& name, const std::string& value, FrameFields frame);
+// The message for a frame the options cannot take together: larger than
+// 64 MiB, or an odd M where pixels come in pairs. Empty when it is fine.
+std::string frameRefusal(const FrameFormat& frame);
+
+// The help lines of --pixels and --bits, from the table of formats.
+std::string pixelsHelp();
 
 // Sets field to the whole number in value when it lies in [lo, hi]; otherwise
 // returns rangeError()'s message and leaves field as it was.

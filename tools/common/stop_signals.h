@@ -1,8 +1,8 @@
 #pragma once
 // The stop signals (SIGINT, SIGTERM and SIGHUP) ask the simulator and the
-// recorder to stop. They are noticed only while a program waits, in
-// waitForLine() or waitForStops(), so nothing else is ever interrupted
-// half-way.
+// recorder to stop. They are noticed only where a program looks (the waits
+// and the questions below), so nothing else is ever interrupted half-way; a
+// line so busy that no wait ever waits does not keep them out.
 #include "tools/common/line_io.h"
 
 #include <chrono>

@@ -12,9 +12,34 @@ namespace {
 
 constexpr int kStopSignals[3] = {SIGINT, SIGTERM, SIGHUP};
 
-// Blocked everywhere but in the waits, so the handler never races itself.
+// Blocked everywhere but in the waits, so the handler never races itself;
+// one that came meanwhile is taken wherever the program looks (see
+// takePendingStops), since a wait that finds the line ready at once lets no
+// pending signal in.
 volatile sig_atomic_t g_stops = 0;
 volatile sig_atomic_t g_lastStop = 0;
+
+// Counts the stop signals that wait, blocked, and takes them, so that a
+// second one that comes later is a second. Cheap (a system call) and
+// called at every look.
+void takePendingStops()
+{
+    sigset_t pending;
+    if (sigpending(&pending) != 0)
+        return;
+    for (int sig : kStopSignals) {
+        if (!sigismember(&pending, sig))
+            continue;
+        sigset_t one;
+        sigemptyset(&one);
+        sigaddset(&one, sig);
+        const timespec now = {0, 0};
+        if (sigtimedwait(&one, nullptr, &now) == sig) {
+            g_stops = g_stops + 1;
+            g_lastStop = sig;
+        }
+    }
+}
 
 extern "C" void onStopSignal(int sig)
 {
@@ -70,11 +95,13 @@ StopSignals::~StopSignals()
 
 bool StopSignals::stopRequested() const
 {
+    takePendingStops();
     return g_stops != 0;
 }
 
 int StopSignals::stopCount() const
 {
+    takePendingStops();
     return g_stops;
 }
 
@@ -110,6 +137,7 @@ LineReady StopSignals::waitForLine(NativeHandle line, bool wantRead, bool wantWr
 
 bool StopSignals::waitForStops(int count, std::chrono::nanoseconds timeout) const
 {
+    takePendingStops();
     if (g_stops < count) {
         timespec ts = timespecOf(timeout);
         ppoll(nullptr, 0, &ts, &m_saved->waitMask);

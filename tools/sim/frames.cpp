@@ -1,5 +1,7 @@
 #include "tools/sim/frames.h"
 
+#include "core/pixel_encode.h"
+
 #include <algorithm>
 #include <iterator>
 
@@ -91,26 +93,76 @@ std::vector<uint8_t> patternPixels(Pattern pattern, int cols, int rows, uint64_t
     return pixels;
 }
 
-std::vector<uint8_t> encodeFrame(const std::vector<uint8_t>& pixels, int cols, int rows, Protocol protocol,
-                                 uint8_t flag)
+std::vector<uint8_t> encodeFrame(const std::vector<uint8_t>& payload, const common::FrameFormat& frame)
 {
-    const std::size_t m = static_cast<std::size_t>(std::max(cols, 0));
-    const std::size_t n = static_cast<std::size_t>(std::max(rows, 0));
+    const std::size_t m = static_cast<std::size_t>(frame.rowBytes());
+    const std::size_t n = static_cast<std::size_t>(std::max(frame.rows, 0));
     std::vector<uint8_t> out;
-    if (pixels.size() < m * n)
+    if (payload.size() < m * n)
         return out;
-    out.reserve(wireFrameSize(cols, rows, protocol));
+    const bool custom = frame.custom();
+    const auto flag = static_cast<uint8_t>(frame.flag);
+    const bool offTheFlag = custom && frame.bytesPerPixel() == 1;
+    out.reserve(static_cast<std::size_t>(frame.wireSize()));
     for (std::size_t y = 0; y < n; ++y) {
-        const auto row = pixels.begin() + static_cast<std::ptrdiff_t>(y * m);
-        if (protocol == Protocol::Custom) {
+        const auto row = payload.begin() + static_cast<std::ptrdiff_t>(y * m);
+        if (custom)
             out.push_back(flag);
+        if (offTheFlag)
             std::transform(row, row + static_cast<std::ptrdiff_t>(m), std::back_inserter(out),
                            [flag](uint8_t pixel) { return pixelOffTheFlag(pixel, flag); });
-        } else {
+        else
             out.insert(out.end(), row, row + static_cast<std::ptrdiff_t>(m));
-        }
     }
     return out;
+}
+
+core::Picture patternPicture(Pattern pattern, const common::FrameFormat& frame, uint64_t frameIndex)
+{
+    const core::PixelFormatInfo& info = core::pixelFormatInfo(frame.pixels);
+    const int32_t cols = std::max(frame.cols, 0), rows = std::max(frame.rows, 0);
+    core::Picture picture;
+    const std::vector<uint8_t> grey = patternPixels(pattern, cols, rows, frameIndex);
+    if (info.kind == core::PictureKind::Grey16) {
+        picture.reset(core::PictureKind::Grey16, cols, rows, frame.deepMax());
+        const uint64_t max = picture.maxLevel;
+        const uint64_t last = std::max<uint64_t>(picture.pixelCount(), 2) - 1;
+        for (std::size_t i = 0; i < picture.levels.size(); ++i)
+            picture.levels[i] = static_cast<uint16_t>(pattern == Pattern::Gradient ? i * max / last
+                                                                                   : grey[i] * max / 255);
+        return picture;
+    }
+    if (info.kind == core::PictureKind::Grey8 && !info.mosaic) {
+        picture.reset(core::PictureKind::Grey8, cols, rows);
+        picture.bytes = grey;
+        return picture;
+    }
+    picture.reset(core::PictureKind::Rgb, cols, rows);
+    static const uint8_t kBars[8][3] = {{255, 255, 255}, {255, 255, 0}, {0, 255, 255}, {0, 255, 0},
+                                        {255, 0, 255},   {255, 0, 0},   {0, 0, 255},   {0, 0, 0}};
+    const std::size_t m = static_cast<std::size_t>(cols);
+    for (std::size_t i = 0; i < grey.size(); ++i) {
+        uint8_t* px = &picture.bytes[3 * i];
+        if (pattern == Pattern::Bars) {
+            const uint8_t* bar = kBars[(i % m) * 8 / m];
+            std::copy(bar, bar + 3, px);
+        } else {
+            std::fill(px, px + 3, grey[i]);
+        }
+    }
+    return picture;
+}
+
+std::vector<uint8_t> pixelBytes(const common::FrameFormat& frame, const core::Picture& picture)
+{
+    if (frame.pixels == core::PixelFormat::Grey8 && picture.kind == core::PictureKind::Grey8)
+        return picture.bytes;
+    return core::encodePixels(frame, picture);
+}
+
+FrameSource::FrameSource(const SimOptions& options, core::Picture image)
+    : FrameSource(options, image.pixelCount() == 0 ? std::vector<uint8_t>() : pixelBytes(options.frame(), image))
+{
 }
 
 FrameSource::FrameSource(const SimOptions& options, std::vector<uint8_t> imagePixels)
@@ -127,9 +179,12 @@ const std::vector<uint8_t>& FrameSource::frame(uint64_t index)
         return m_frame;
     const auto& o = m_options;
     if (m_pixels.empty() || m_changes)
-        m_frame = encodeFrame(patternPixels(o.pattern, o.cols, o.rows, index), o.cols, o.rows, o.protocol, o.flag);
+        m_frame = encodeFrame(o.pixels == core::PixelFormat::Grey8
+                                  ? patternPixels(o.pattern, o.cols, o.rows, index)
+                                  : pixelBytes(o.frame(), patternPicture(o.pattern, o.frame(), index)),
+                              o.frame());
     else
-        m_frame = encodeFrame(m_pixels, o.cols, o.rows, o.protocol, o.flag);
+        m_frame = encodeFrame(m_pixels, o.frame());
     m_encoded = true;
     return m_frame;
 }

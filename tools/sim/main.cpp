@@ -61,15 +61,17 @@ int main(int argc, char** argv)
         if (const std::string refused = recording.open(options.replay, options.loop); !refused.empty())
             return failWith(refused, kExitFailed);
     }
-    std::vector<uint8_t> imagePixels;
+    varnock::core::Picture image;
     if (!options.image.empty()) {
         QString error;
-        auto pixels = loadGreyImage(QString::fromStdString(options.image), options.cols, options.rows, &error);
-        if (!pixels)
+        const varnock::core::PixelFormatInfo& info = varnock::core::pixelFormatInfo(options.pixels);
+        auto picture = loadPicture(QString::fromStdString(options.image), options.cols, options.rows,
+                                   info.mosaic ? varnock::core::PictureKind::Rgb : info.kind, options.deepMax(), &error);
+        if (!picture)
             return failWith(error.toStdString(), kExitFailed);
-        imagePixels = std::move(*pixels);
+        image = std::move(*picture);
     }
-    FrameSource frames(options, std::move(imagePixels));
+    FrameSource frames(options, std::move(image));
 
     std::string error;
     std::unique_ptr<SimOutput> output;

@@ -26,7 +26,7 @@ std::optional<Pattern> parsePattern(const std::string& text)
 }
 
 namespace opt {
-enum Id { Cols, Rows, Protocol, Flag, Pattern, Image, Frames, Gap, Baud, Max, Link, Device, Replay, Loop, Help, Version };
+enum Id { Cols, Rows, Protocol, Flag, Pixels, Bits, Pattern, Image, Frames, Gap, Baud, Max, Link, Device, Replay, Loop, Help, Version };
 }
 namespace section {
 enum Id { Where, Frames, Recording, Pace, About };
@@ -55,6 +55,9 @@ constexpr common::OptionHelp kOptions[] = {
     {"--flag", "V", opt::Flag, section::Frames,
      "line-start flag of the custom protocol, 0..255 (255);\n"
      "ignored by the default protocol"},
+    {"--pixels", "FORMAT", opt::Pixels, section::Frames, "the pixel format (grey8); see Pixel formats below"},
+    {"--bits", "B", opt::Bits, section::Frames,
+     "significant bits of a 16-bit grey pixel, 9..16 (16)"},
     {"--pattern", "P", opt::Pattern, section::Frames,
      "gradient | bars | checker | noise | moving (gradient);\n"
      "noise differs in each frame, moving scrolls the gradient"},
@@ -79,8 +82,8 @@ constexpr common::OptionHelp kOptions[] = {
 };
 
 // The options that shape frames; a recording is sent as it is, without them.
-constexpr opt::Id kFrameOptions[] = {opt::Cols,    opt::Rows,  opt::Protocol, opt::Flag,
-                                     opt::Pattern, opt::Image, opt::Frames,   opt::Gap};
+constexpr opt::Id kFrameOptions[] = {opt::Cols,   opt::Rows,    opt::Protocol, opt::Flag,   opt::Pixels,
+                                     opt::Bits,   opt::Pattern, opt::Image,    opt::Frames, opt::Gap};
 
 // Applies one option with its value; returns an error text or nothing.
 std::optional<std::string> apply(SimOptions& out, const common::OptionHelp& o, const std::string& value,
@@ -92,7 +95,9 @@ std::optional<std::string> apply(SimOptions& out, const common::OptionHelp& o, c
     case opt::Rows:
     case opt::Protocol:
     case opt::Flag:
-        return common::applyFrameOption(name, value, {out.cols, out.rows, out.protocol, out.flag});
+    case opt::Pixels:
+    case opt::Bits:
+        return common::applyFrameOption(name, value, out);
     case opt::Pattern: {
         const auto p = parsePattern(value);
         if (!p)
@@ -150,10 +155,10 @@ std::optional<std::string> apply(SimOptions& out, const common::OptionHelp& o, c
 bool SimOptions::operator==(const SimOptions& o) const
 {
     const auto tie = [](const SimOptions& s) {
-        return std::tie(s.cols, s.rows, s.protocol, s.flag, s.pattern, s.image, s.frames, s.gapMs, s.baud,
+        return std::tie(s.pattern, s.image, s.frames, s.gapMs, s.baud,
                         s.max, s.link, s.device, s.replay, s.loop, s.help, s.version);
     };
-    return tie(*this) == tie(o);
+    return frame() == o.frame() && tie(*this) == tie(o);
 }
 
 std::variant<SimOptions, std::string> parseSimOptions(const std::vector<std::string>& args)
@@ -195,9 +200,8 @@ std::variant<SimOptions, std::string> parseSimOptions(const std::vector<std::str
         return std::string("--image and --pattern exclude each other");
     if (out.link != 0 && !out.device.empty())
         return std::string("--link names the simulator's own terminal; it does not go with --device");
-    if (wireFrameSize(out.cols, out.rows, out.protocol) > kMaxFrameBytes)
-        return "a frame of " + std::to_string(out.cols) + " x " + std::to_string(out.rows)
-            + " is larger than 64 MiB";
+    if (std::string refused = common::frameRefusal(out); !refused.empty())
+        return refused;
     return out;
 }
 
@@ -208,7 +212,8 @@ Plays the device for the Varnock viewer: sends grey frames over a serial line,
 N rows of M bytes (0 black .. 255 white), in the custom protocol each row
 preceded by the flag byte. In the custom protocol a pixel equal to the flag
 is sent as flag - 1 (as 1 when the flag is 0), as a real sender keeps pixels
-off the flag; --replay sends its bytes as they are.
+off the flag; --replay sends its bytes as they are. --pixels sends another
+pixel format (listed at the end); wider pixels go out as they are.
 
 )",
                              kSections, kOptions, R"(Options take their value as "--cols 8" or "--cols=8"; a repeated option counts
@@ -216,10 +221,11 @@ once, the last one given. The manual tells more: man varnock-sim.
 )" + systemNote() + common::systemUsageNote() + R"(
 It never blocks on a reader that has stopped: it waits for it. It ends on
 SIGINT, SIGTERM or SIGHUP, and after K frames (or the recording, unless it
-loops) once the reader has taken every byte or 2 seconds have passed.
+loops) once the reader has taken every byte or nothing for 2 seconds.
 Exit status: 0 when it ended as asked, 1 when the terminal, the device or the
 recording failed, 2 for bad options.
-)");
+
+)" + common::pixelsHelp());
 }
 
 }  // namespace varnock::sim

@@ -21,11 +21,8 @@ constexpr uint32_t kMaxBaud = 4000000;
 constexpr uint32_t kMaxGapMs = 3600000;
 constexpr int kMaxLink = 15;
 
-struct SimOptions {
-    int cols = 160;
-    int rows = 120;
-    Protocol protocol = Protocol::Default;
-    uint8_t flag = 255;
+// The frame (--cols, --rows, --protocol, --flag, --pixels, --bits) and the rest.
+struct SimOptions : common::FrameFormat {
     Pattern pattern = Pattern::Gradient;
     std::string image;   // empty: send the pattern
     uint64_t frames = 0; // 0: without end
@@ -40,13 +37,12 @@ struct SimOptions {
     bool version = false;
 
     bool operator==(const SimOptions& other) const;
+    const common::FrameFormat& frame() const { return *this; }
 };
 
 // args excludes the program name. On failure the string says what is wrong,
 // without the program name in front.
 std::variant<SimOptions, std::string> parseSimOptions(const std::vector<std::string>& args);
-
-using common::wireFrameSize;
 
 std::string simUsage();
 

@@ -1,6 +1,7 @@
 #include "tools/sim/pty.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <stdlib.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -52,8 +53,17 @@ bool SimPty::open(std::string* error)
 
 std::size_t SimPty::pendingBytes() const
 {
+    // Bytes written to the master wait in the terminal's buffer until a
+    // kernel worker moves them to the slave's queue, which TIOCINQ counts;
+    // the master's TIOCOUTQ counts neither. A poll of the slave with its
+    // queue empty does that move at once, so after it an empty queue means
+    // an empty pair.
+    if (m_slave < 0)
+        return 0;
+    pollfd slave = {m_slave, POLLIN, 0};
+    ::poll(&slave, 1, 0);
     int waiting = 0;
-    if (m_slave < 0 || ioctl(m_slave, TIOCINQ, &waiting) != 0 || waiting < 0)
+    if (ioctl(m_slave, TIOCINQ, &waiting) != 0 || waiting < 0)
         return 0;
     return static_cast<std::size_t>(waiting);
 }

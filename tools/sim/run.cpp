@@ -126,17 +126,26 @@ bool sendFrame(const std::vector<uint8_t>& frame, bool paced, Pacer& pacer, Writ
     return true;
 }
 
-// Gives the reader up to kDrainTime to take what is still queued.
+// Gives the reader time to take what is still queued: until the terminal
+// pair is empty, or the reader has taken nothing for kDrainTime.
 bool drain(SimOutput& output, Writer& writer, const common::StopSignals& stops)
 {
-    const auto deadline = Clock::now() + kDrainTime;
+    auto deadline = Clock::now() + kDrainTime;
+    std::size_t before = output.pendingBytes();
     int emptyChecks = 0;
     while (!stops.stopRequested() && Clock::now() < deadline) {
-        // The terminal moves bytes to its reader's queue a moment after the
-        // write, so an empty queue only counts when seen three times running.
-        emptyChecks = output.pendingBytes() == 0 ? emptyChecks + 1 : 0;
+        // pendingBytes() counts what is on its way to the reader's queue
+        // too, but a reader caught between emptying its queue and asking
+        // for more has not yet had the rest moved there: an empty pair only
+        // counts when seen three times running.
+        const std::size_t pending = output.pendingBytes();
+        emptyChecks = pending == 0 ? emptyChecks + 1 : 0;
         if (emptyChecks >= 3)
             return true;
+        // A reader that keeps taking bytes, however slowly, gets them all.
+        if (pending != before)
+            deadline = Clock::now() + kDrainTime;
+        before = pending;
         if (!writer.pause(10ms))
             return false;
     }

@@ -18,7 +18,7 @@ using Bytes = std::vector<uint8_t>;
 using test::OracleCut;
 using varnock::core::test::Random;
 
-OracleCut oracleCut(const FrameGeometry& g, const Bytes& stream)
+OracleCut oracleCut(const core::FrameFormat& g, const Bytes& stream)
 {
     return test::oracleCut(g.cols, g.rows, g.protocol, g.flag, stream);
 }
@@ -28,7 +28,7 @@ OracleCut oracleCut(const FrameGeometry& g, const Bytes& stream)
 struct Cut {
     std::vector<Bytes> frames;
     FrameCutter cutter;
-    explicit Cut(const FrameGeometry& g) : cutter(g) {}
+    explicit Cut(const core::FrameFormat& g) : cutter(g) {}
 };
 
 void feed(Cut& cut, const Bytes& stream, Random& rnd, std::size_t largestPiece)
@@ -65,7 +65,7 @@ TEST(FrameCutter, WellFormedFramesComeOutAsSent)
     Random rnd(16);
     for (const auto& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.protocol) * 1000 + c.flag);
-        const FrameGeometry g{7, 5, c.protocol, c.flag};
+        const core::FrameFormat g{7, 5, c.protocol, c.flag};
         std::vector<Bytes> sent;
         Bytes stream;
         for (int f = 0; f < 6; ++f) {
@@ -89,7 +89,7 @@ TEST(FrameCutter, WellFormedFramesComeOutAsSent)
 // M = 4, N = 2, custom, flag 255: the stream starts in the middle of a row.
 TEST(FrameCutter, StreamStartingMidRowComesBackInStep)
 {
-    const FrameGeometry g{4, 2, Protocol::Custom, 255};
+    const core::FrameFormat g{4, 2, Protocol::Custom, 255};
     const struct {
         const char* name;
         Bytes stream;
@@ -118,7 +118,7 @@ TEST(FrameCutter, RandomStreamsCutAsTheLiteralPassDrawsThem)
 {
     Random rnd(20250316);
     for (int iteration = 0; iteration < 1500; ++iteration) {
-        FrameGeometry g;
+        core::FrameFormat g;
         g.cols = static_cast<int>(rnd.in(1, 9));
         g.rows = static_cast<int>(rnd.in(1, 5));
         g.protocol = rnd.oneIn(4) ? Protocol::Default : Protocol::Custom;
@@ -143,7 +143,7 @@ TEST(FrameCutter, RandomStreamsCutAsTheLiteralPassDrawsThem)
 // flags) waits until as many bytes came as a frame takes, or the line is quiet.
 TEST(FrameCutter, ShortFrameWaitsForAFramesBytesOrAQuietLine)
 {
-    const FrameGeometry g{4, 2, Protocol::Custom, 255};  // 10 bytes on the wire
+    const core::FrameFormat g{4, 2, Protocol::Custom, 255};  // 10 bytes on the wire
     const Bytes shortFrame = {255, 1, 2, 3, 255, 5, 6, 7, 8};  // complete after 9 bytes
     FrameCutter cutter(g);
     cutter.append(shortFrame.data(), shortFrame.size());
@@ -168,7 +168,7 @@ TEST(FrameCutter, ShortFrameWaitsForAFramesBytesOrAQuietLine)
 // as the viewer empties its buffer at two frames, and memory stays bounded.
 TEST(FrameCutter, StreamThatNeverEndsAFrameIsDroppedInStretches)
 {
-    const FrameGeometry g{8, 2, Protocol::Custom, 255};  // 18 bytes a frame, drop at 36
+    const core::FrameFormat g{8, 2, Protocol::Custom, 255};  // 18 bytes a frame, drop at 36
     FrameCutter cutter(g);
     const Bytes row = {255, 1, 2, 3, 4, 5, 6};  // 6 pixels: past the middle, short of 8
     uint64_t fed = 0;
@@ -181,6 +181,81 @@ TEST(FrameCutter, StreamThatNeverEndsAFrameIsDroppedInStretches)
     EXPECT_EQ(cutter.frames(), 0u);
     EXPECT_EQ(cutter.droppedBytes() + cutter.pendingBytes(), fed);
     EXPECT_EQ(cutter.droppedBytes() % 36, 0u);
+}
+
+// Wide pixels in the custom protocol: a row is the flag and exactly its
+// bytes, so pixel bytes equal to the flag (a third of them here) keep their
+// place. A byte lost inside a row costs that row only: the next flag is not
+// where the row's length puts it, the row's bytes are dropped, and the rows
+// after it come out in order (counted as a resync).
+TEST(FrameCutter, WideRowsKeepInStepThroughFlagBytesAndComeBackAfterALoss)
+{
+    for (const core::PixelFormat pixels : {core::PixelFormat::Rgb565Le, core::PixelFormat::Grey16Le}) {
+        SCOPED_TRACE(static_cast<int>(pixels));
+        core::FrameFormat g{5, 2, Protocol::Custom, 255};
+        g.pixels = pixels;
+        const std::size_t rowBytes = 10;
+        Random rnd(29);
+        std::vector<Bytes> rows;
+        for (int r = 0; r < 12; ++r) {
+            Bytes row(rowBytes);
+            for (auto& b : row)
+                b = static_cast<uint8_t>(rnd.oneIn(3) ? 255 : rnd.in(0, 254));
+            row[0] = static_cast<uint8_t>(r);  // never the flag: a shortened row cannot pass for whole
+            rows.push_back(row);
+        }
+        const auto wire = [&](std::size_t lostRow, std::size_t lostAt) {
+            Bytes stream;
+            for (std::size_t r = 0; r < rows.size(); ++r) {
+                stream.push_back(255);
+                for (std::size_t i = 0; i < rowBytes; ++i) {
+                    if (r != lostRow || i != lostAt)
+                        stream.push_back(rows[r][i]);
+                }
+            }
+            return stream;
+        };
+
+        Cut whole(g);
+        feed(whole, wire(SIZE_MAX, 0), rnd, 7);
+        ASSERT_EQ(whole.frames.size(), 6u);
+        for (std::size_t f = 0; f < 6; ++f) {
+            Bytes expected = rows[2 * f];
+            expected.insert(expected.end(), rows[2 * f + 1].begin(), rows[2 * f + 1].end());
+            EXPECT_EQ(whole.frames[f], expected) << "frame " << f;
+        }
+        EXPECT_EQ(whole.cutter.resyncedRows(), 0u);
+        EXPECT_EQ(whole.cutter.droppedBytes(), 0u);
+
+        // Row 3 loses a byte: rows 0..2 and 4..11 come out, in order.
+        Cut lossy(g);
+        feed(lossy, wire(3, 6), rnd, 7);
+        std::vector<Bytes> expectedRows = rows;
+        expectedRows.erase(expectedRows.begin() + 3);
+        ASSERT_EQ(lossy.frames.size(), 5u) << "eleven rows: five frames and one row waiting; resyncs " << lossy.cutter.resyncedRows() << " dropped " << lossy.cutter.droppedBytes() << " pending " << lossy.cutter.pendingBytes();
+        for (std::size_t f = 0; f < 5; ++f) {
+            EXPECT_EQ(Bytes(lossy.frames[f].begin(), lossy.frames[f].begin() + rowBytes), expectedRows[2 * f]);
+            EXPECT_EQ(Bytes(lossy.frames[f].begin() + rowBytes, lossy.frames[f].end()), expectedRows[2 * f + 1]);
+        }
+        EXPECT_GE(lossy.cutter.resyncedRows(), 1u);
+        EXPECT_EQ(lossy.cutter.droppedBytes(), rowBytes) << "the damaged row: its flag and its 9 bytes";
+    }
+}
+
+// In the default protocol wide rows simply follow one another.
+TEST(FrameCutter, WideFramesInTheDefaultProtocolAreTheirBytes)
+{
+    core::FrameFormat g{2, 2, Protocol::Default, 255};
+    g.pixels = core::PixelFormat::Rgb888;
+    Bytes stream(12 * 3 + 5);
+    for (std::size_t i = 0; i < stream.size(); ++i)
+        stream[i] = static_cast<uint8_t>(250 + i % 7);
+    Random rnd(5);
+    Cut cut(g);
+    feed(cut, stream, rnd, 9);
+    ASSERT_EQ(cut.frames.size(), 3u);
+    EXPECT_EQ(cut.frames[2], Bytes(stream.begin() + 24, stream.begin() + 36));
+    EXPECT_EQ(cut.cutter.pendingBytes(), 5u) << "a part frame waits, also on a quiet line";
 }
 
 TEST(GreySink, RunsAreCopiedAndClippedToTheArea)

@@ -79,6 +79,79 @@ TEST(CaptureFiles, EachFormatReadsBackAsTheSameGreys)
     EXPECT_EQ(pgm, expected);
 }
 
+// Colour and deep pictures in each file format, read back by Qt (and PNM to
+// the byte): colour stays colour, deep grey keeps its levels.
+TEST(CaptureFiles, ColourAndDeepPicturesKeepWhatTheyHold)
+{
+    core::Picture rgb;
+    rgb.reset(core::PictureKind::Rgb, 3, 2);
+    rgb.bytes = {255, 0, 0, 0, 255, 0, 0, 0, 255, 10, 20, 30, 200, 100, 50, 0, 0, 0};
+    QTemporaryDir dir;
+    for (const auto& [format, name] : {std::pair{Format::Png, "c.png"}, {Format::Bmp, "c.bmp"}, {Format::Ppm, "c.ppm"}}) {
+        SCOPED_TRACE(name);
+        Bytes file;
+        std::string error;
+        ASSERT_TRUE(encodePicture(format, rgb, file, &error)) << error;
+        ASSERT_EQ(writeWholeFile(dir.path().toStdString(), name, file.data(), file.size()), "");
+        const QImage image(dir.filePath(name));
+        ASSERT_EQ(image.size(), QSize(3, 2));
+        EXPECT_FALSE(image.isGrayscale());
+        for (int i = 0; i < 6; ++i) {
+            const QRgb c = image.pixel(i % 3, i / 3);
+            EXPECT_EQ((Bytes{static_cast<uint8_t>(qRed(c)), static_cast<uint8_t>(qGreen(c)), static_cast<uint8_t>(qBlue(c))}),
+                      Bytes(rgb.bytes.begin() + 3 * i, rgb.bytes.begin() + 3 * i + 3)) << i;
+        }
+        if (format == Format::Bmp)
+            EXPECT_EQ(file[28], 24) << "24 bits a pixel";
+    }
+    Bytes ppm;
+    ASSERT_TRUE(encodePicture(Format::Ppm, rgb, ppm, nullptr));
+    const std::string header = "P6\n3 2\n255\n";
+    Bytes expected(header.begin(), header.end());
+    expected.insert(expected.end(), rgb.bytes.begin(), rgb.bytes.end());
+    EXPECT_EQ(ppm, expected);
+    EXPECT_FALSE(encodePicture(Format::Pgm, rgb, ppm, nullptr)) << "no colour in a PGM file";
+
+    // 12 significant bits: PGM with maximum 4095, two bytes a level, high
+    // byte first; PNG 16-bit grey with the levels spread over 0..65535.
+    core::Picture deep;
+    deep.reset(core::PictureKind::Grey16, 3, 1, 4095);
+    deep.levels = {0, 0x0ABC, 4095};
+    Bytes pgm;
+    ASSERT_TRUE(encodePicture(Format::Pgm, deep, pgm, nullptr));
+    const std::string deepHeader = "P5\n3 1\n4095\n";
+    Bytes deepExpected(deepHeader.begin(), deepHeader.end());
+    deepExpected.insert(deepExpected.end(), {0, 0, 0x0A, 0xBC, 0x0F, 0xFF});
+    EXPECT_EQ(pgm, deepExpected);
+    Bytes png;
+    ASSERT_TRUE(encodePicture(Format::Png, deep, png, nullptr));
+    const QImage image = QImage::fromData(png.data(), static_cast<int>(png.size()), "png");
+    ASSERT_EQ(image.format(), QImage::Format_Grayscale16);
+    const auto* levels = reinterpret_cast<const uint16_t*>(image.constScanLine(0));
+    EXPECT_EQ(levels[0], 0);
+    EXPECT_EQ(levels[1], (0x0ABC * 65535 + 2047) / 4095);
+    EXPECT_EQ(levels[2], 65535);
+}
+
+// A frame's bytes through the pixel format and the colour map into the file.
+TEST(CaptureFiles, FramesGoThroughTheirFormatAndMap)
+{
+    QTemporaryDir dir;
+    core::FrameFormat frame{2, 1};
+    frame.pixels = core::PixelFormat::Grey16Be;
+    frame.bits = 10;
+    // Levels 100 and 612 over the range 100:612: the map's two ends.
+    FrameFiles files(dir.path().toStdString(), Format::Png, frame, core::Colormap::Iron,
+                     core::LevelRange{false, 100, 612});
+    ASSERT_EQ(files.prepare(), "");
+    ASSERT_EQ(files.write(Bytes{0x00, 100, 0x02, 0x64}), "");
+    const QImage image(dir.filePath("frame-000001.png"));
+    const auto& iron = core::colormapColours(core::Colormap::Iron);
+    EXPECT_EQ(image.pixel(0, 0), qRgb(iron[0][0], iron[0][1], iron[0][2]));
+    EXPECT_EQ(image.pixel(1, 0), qRgb(iron[255][0], iron[255][1], iron[255][2]));
+    EXPECT_EQ(image.pixel(1, 0), qRgb(255, 255, 255)) << "iron ends in white";
+}
+
 TEST(CaptureFiles, WholeFileReplacesAndLeavesNothingElse)
 {
     QTemporaryDir dir;

@@ -56,6 +56,34 @@ TEST(CaptureNames, FrameNamesAndUnfinishedFramesAreTold)
         EXPECT_EQ(isUnfinishedFrameFile(h.name), h.unfinished) << h.name;
 }
 
+// The run a temporary file names, which decides whether a new run may remove it.
+TEST(CaptureNames, UnfinishedFramesNameTheirRun)
+{
+    EXPECT_EQ(unfinishedFrameFileName("frame-000001.png", 4321), ".frame-000001.png.4321.");
+    const struct {
+        const char* name;
+        bool unfinished;
+        std::optional<int64_t> run;
+    } cases[] = {
+        {".frame-000001.png.4321.Ab12Cd", true, 4321},
+        {".frame-1000000.bmp.1.XXXXXX", true, 1},
+        {".frame-000001.png.Ab12Cd", true, {}},  // older runs named none
+        {".frame-000001.png.0.Ab12Cd", false, {}},
+        {".frame-000001.png.04321.Ab12Cd", false, {}},
+        {".frame-000001.png.-4321.Ab12Cd", false, {}},
+        {".frame-000001.png.43x1.Ab12Cd", false, {}},
+        {".frame-000001.png..Ab12Cd", false, {}},
+        {".frame-000001.gif.4321.Ab12Cd", false, {}},
+        {".frame-000001.png.99999999999999999999.Ab12Cd", false, {}},
+        {".rec.bin.4321.Ab12Cd", false, {}},
+        {".frame-000001.png.4321.Ab12C", false, {}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(isUnfinishedFrameFile(c.name), c.unfinished) << c.name;
+        EXPECT_EQ(unfinishedFrameFileRun(c.name), c.run) << c.name;
+    }
+}
+
 TEST(CaptureProgress, LinesSayFramesRatesAndResynchronisedRows)
 {
     const struct {

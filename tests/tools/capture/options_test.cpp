@@ -137,6 +137,69 @@ TEST(CaptureOptions, BadOptionsAreRefusedWithAMessage)
     }
 }
 
+// The pixel format and its pictures: each bad value is one line naming its
+// option; the good ones land in their fields.
+TEST(CaptureOptions, PixelFormatsAndColourMaps)
+{
+    const auto parse = [](std::vector<std::string> more) {
+        more.insert(more.begin(), {"--device", "/dev/x"});
+        return parseCaptureOptions(more);
+    };
+    const struct {
+        std::vector<std::string> args;
+        const char* message;
+    } refused[] = {
+        {{"--pixels", "rgb565"}, "--pixels is one of grey8, grey16le"},
+        {{"--pixels", "RGB888"}, "--pixels is one of"},
+        {{"--bits", "8"}, "--bits wants a whole number from 9 to 16, not \"8\""},
+        {{"--bits", "17"}, "--bits wants a whole number from 9 to 16"},
+        {{"--pixels", "yuyv", "--cols", "161"}, "--pixels yuyv sends pixels in pairs; --cols 161 is odd"},
+        {{"--pixels", "uyvy", "--cols", "3"}, "--cols 3 is odd"},
+        {{"--colormap", "jet"}, "--colormap is one of grey, inferno, viridis, iron, not \"jet\""},
+        {{"--pixels", "rgb888", "--colormap", "iron"}, "--colormap is for single-channel pixels"},
+        {{"--range", "auto"}, "--range goes with --colormap"},
+        {{"--colormap", "iron", "--range", "9:9"}, "--range is auto or LO:HI with whole numbers LO < HI"},
+        {{"--colormap", "iron", "--range", "10:2"}, "--range is auto or LO:HI"},
+        {{"--colormap", "iron", "--range", "1:"}, "--range is auto or LO:HI"},
+        {{"--colormap", "iron", "--range", "-1:5"}, "--range is auto or LO:HI"},
+        {{"--colormap", "iron", "--range", "0:256"}, "reaches past the pixels' largest level"},
+        {{"--pixels", "grey16le", "--bits", "12", "--colormap", "iron", "--range", "0:4096"}, "reaches past"},
+        {{"--pixels", "rgb565le", "--format", "pgm"}, "--format pgm writes grey"},
+        {{"--pixels", "rgb888", "--cols", "4096", "--rows", "8192"}, "larger than 64 MiB"},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(joined(c.args));
+        const auto result = parse(c.args);
+        ASSERT_TRUE(std::holds_alternative<std::string>(result));
+        const std::string& message = std::get<std::string>(result);
+        EXPECT_NE(message.find(c.message), std::string::npos) << message;
+        EXPECT_EQ(message.find('\n'), std::string::npos) << "one line";
+    }
+
+    const auto ok = [&](std::vector<std::string> more) {
+        const auto result = parse(std::move(more));
+        EXPECT_TRUE(std::holds_alternative<CaptureOptions>(result)) << std::get<std::string>(result);
+        return std::holds_alternative<CaptureOptions>(result) ? std::get<CaptureOptions>(result) : CaptureOptions{};
+    };
+    EXPECT_EQ(ok({}).pixels, core::PixelFormat::Grey8);
+    const CaptureOptions deep = ok({"--pixels", "grey16be", "--bits", "12", "--colormap", "iron", "--range", "100:4095"});
+    EXPECT_EQ(deep.pixels, core::PixelFormat::Grey16Be);
+    EXPECT_EQ(deep.bits, 12);
+    EXPECT_EQ(deep.colormap, core::Colormap::Iron);
+    ASSERT_TRUE(deep.range);
+    EXPECT_EQ(deep.range->lo, 100u);
+    EXPECT_EQ(deep.range->hi, 4095u);
+    EXPECT_TRUE(ok({"--colormap", "viridis", "--range", "auto"}).range->automatic);
+    EXPECT_EQ(ok({"--pixels", "bayer-gbrg", "--format", "pnm"}).format, Format::Ppm) << "colour goes to PPM";
+    EXPECT_EQ(ok({"--pixels", "grey16le", "--format", "pnm"}).format, Format::Pgm) << "grey stays PGM";
+    EXPECT_EQ(ok({"--colormap", "inferno", "--format", "pnm"}).format, Format::Ppm) << "false colour is colour";
+    EXPECT_EQ(ok({"--colormap", "grey", "--format", "pnm"}).format, Format::Pgm);
+    EXPECT_EQ(ok({"--pixels", "yuyv", "--cols", "2"}).cols, 2);
+    EXPECT_EQ(ok({"--pixels", "rgb888", "--cols", "4096", "--rows", "5461"}).wireSize(), 4096u * 3 * 5461);
+    for (const char* word : {"grey16le", "rgb565be", "bgr888", "uyvy", "bayer-rggb", "inferno", "iron"})
+        EXPECT_NE(captureUsage().find(word), std::string::npos) << word;
+}
+
 TEST(CaptureOptions, DetectTakesTheLineOrARecordingAndNoFrameOptions)
 {
     const struct {
@@ -174,6 +237,8 @@ TEST(CaptureOptions, DetectTakesTheLineOrARecordingAndNoFrameOptions)
         {{"--detect", "--device", "/dev/x", "--out", "d"}, "--out does not go with it"},
         {{"--detect", "--device", "/dev/x", "--format", "pgm"}, "--format does not go with it"},
         {{"--detect", "--device", "/dev/x", "--frames", "0", "--raw", "r"}, "--frames does not go with it"},
+        {{"--detect", "--device", "/dev/x", "--pixels", "grey16le"}, "--pixels does not go with it"},
+        {{"--detect", "--device", "/dev/x", "--colormap", "iron"}, "--colormap does not go with it"},
         {{"--detect", "--replay", "r", "--device", "/dev/x"}, "--port and --device do not go with it"},
         {{"--detect", "--replay", "r", "--raw", "s"}, "--raw does not go with it"},
         {{"--detect", "--port", "COM1", "--device", "/dev/x"}, "--port and --device exclude each other"},
@@ -199,8 +264,8 @@ TEST(CaptureOptions, FrameLimitCountsTheFlagBytes)
     EXPECT_TRUE(fits({"--cols", "8192", "--rows", "8192"}));
     EXPECT_FALSE(fits({"--cols", "8192", "--rows", "8192", "--protocol", "custom"}));
     EXPECT_TRUE(fits({"--cols", "8191", "--rows", "8192", "--protocol", "custom"}));
-    EXPECT_EQ(wireFrameSize(160, 120, Protocol::Default), 19200u);
-    EXPECT_EQ(wireFrameSize(160, 120, Protocol::Custom), 19320u);
+    EXPECT_EQ((common::FrameFormat{160, 120, Protocol::Default}.wireSize()), 19200u);
+    EXPECT_EQ((common::FrameFormat{160, 120, Protocol::Custom}.wireSize()), 19320u);
 }
 
 TEST(CaptureOptions, UsageNamesEveryOption)

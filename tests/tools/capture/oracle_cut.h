@@ -24,8 +24,8 @@ struct OracleCut {
 
 inline OracleCut oracleCut(int cols, int rows, Protocol protocol, uint8_t flag, const std::vector<uint8_t>& stream)
 {
-    const core::RasterSettings settings{cols, rows, protocol == Protocol::Custom ? 1 : 0, flag, cols, rows};
-    const std::size_t limit = 2 * wireFrameSize(cols, rows, protocol);
+    const core::RasterSettings settings{cols, rows, static_cast<int32_t>(protocol), flag, cols, rows};
+    const std::size_t limit = 2 * common::FrameFormat{cols, rows, protocol}.wireSize();
     OracleCut cut;
     std::size_t start = 0;
     while (start < stream.size()) {

@@ -26,10 +26,13 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
+#include <iostream>
 #include <thread>
 
 using namespace varnock::driver;
@@ -68,8 +71,7 @@ Bytes simStream(sim::Pattern pattern, int cols, int rows, sim::Protocol protocol
 {
     Bytes all;
     for (int i = 0; i < count; ++i) {
-        const Bytes frame = sim::encodeFrame(sim::patternPixels(pattern, cols, rows, static_cast<uint64_t>(i)), cols,
-                                             rows, protocol, flag);
+        const Bytes frame = sim::encodeFrame(sim::patternPixels(pattern, cols, rows, static_cast<uint64_t>(i)), {cols, rows, protocol, flag});
         all.insert(all.end(), frame.begin(), frame.end());
     }
     return all;
@@ -287,7 +289,7 @@ TEST(CaptureProcess, StreamStartingMidRowResynchronisesAsTheViewerWould)
         for (int i = 0; i < kCols * kRows; ++i)
             pixels.push_back(static_cast<uint8_t>(1 + (i * 5 + f * 31) % 254));
         sent.push_back(pixels);
-        const Bytes wire = sim::encodeFrame(pixels, kCols, kRows, sim::Protocol::Custom, 255);
+        const Bytes wire = sim::encodeFrame(pixels, {kCols, kRows, sim::Protocol::Custom, 255});
         stream.insert(stream.end(), wire.begin(), wire.end());
     }
     const struct {
@@ -399,7 +401,7 @@ TEST(CaptureProcess, DeviceGoneMidFrameEndsWithStatus1AndEarlierFilesIntact)
     QByteArray wire;
     for (int f = 0; f < 3; ++f) {
         sent.push_back(sim::patternPixels(sim::Pattern::Noise, kCols, kRows, static_cast<uint64_t>(f)));
-        const Bytes bytes = sim::encodeFrame(sent.back(), kCols, kRows, sim::Protocol::Default, 255);
+        const Bytes bytes = sim::encodeFrame(sent.back(), {kCols, kRows, sim::Protocol::Default, 255});
         wire.append(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
     }
     QTemporaryDir dir;
@@ -609,6 +611,27 @@ bool signalPending(pid_t pid, int sig)
     return false;
 }
 
+// Clock ticks of CPU time the threads of a process other than its main
+// thread have used (/proc/<pid>/task/<tid>/stat, utime and stime).
+qint64 otherThreadsCpuTicks(pid_t pid)
+{
+    qint64 ticks = 0;
+    const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
+    for (const QString& tid : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        if (tid == QString::number(pid))
+            continue;
+        QFile stat(tasks.filePath(tid + QStringLiteral("/stat")));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray text = stat.readAll();
+        // After the name: state is field 3, utime and stime are 14 and 15.
+        const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 12)
+            ticks += fields.at(11).toLongLong() + fields.at(12).toLongLong();
+    }
+    return ticks;
+}
+
 // A second Ctrl-C does not wait for the frame in hand, and leaves no hidden
 // temporary file; the raw file keeps what was read.
 TEST(CaptureProcess, SecondStopSignalEndsWithoutWaitingForTheFrameInHand)
@@ -623,10 +646,12 @@ TEST(CaptureProcess, SecondStopSignalEndsWithoutWaitingForTheFrameInHand)
     std::unique_ptr<Child> capture(
         startCapture(QStringList{"--device", path, "--out", out, "--raw", raw, "--format", "png"} + frame));
     // Frame 1 in hand: all its bytes read, the writer a moment into its
-    // encoding, which takes seconds.
+    // encoding, which takes seconds. A stop is taken at once even while the
+    // line is busy, so "in hand" is seen, not waited for: the writer thread
+    // has used CPU time, which it does only on a frame.
     const qint64 frameBytes = 4000 * 4000;
     ASSERT_TRUE(waitUntil([&] { return QFileInfo(raw).size() >= frameBytes; }, 60000));
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(waitUntil([&] { return otherThreadsCpuTicks(capture->pid()) >= 5; }, 60000));
     capture->signal(SIGINT);
     // Two signals that come before the first is taken make one; this test is about a second one.
     ASSERT_TRUE(waitUntil([&] { return !signalPending(capture->pid(), SIGINT); }, 5000));
@@ -644,6 +669,118 @@ TEST(CaptureProcess, SecondStopSignalEndsWithoutWaitingForTheFrameInHand)
     const QStringList files = allEntries(out);
     EXPECT_TRUE(files.isEmpty()) << files.join(' ').toStdString();
     EXPECT_GE(QFileInfo(raw).size(), frameBytes);
+}
+
+// Processes that only spin, one a core, as a loaded machine has; killed
+// when the object goes.
+class CpuHogs {
+public:
+    CpuHogs()
+    {
+        const long cores = std::max(1L, ::sysconf(_SC_NPROCESSORS_ONLN));
+        for (long i = 0; i < cores; ++i) {
+            const pid_t pid = ::fork();
+            if (pid == 0) {
+                for (volatile unsigned long n = 0;; n = n + 1) {
+                }
+            }
+            if (pid > 0)
+                m_pids.push_back(pid);
+        }
+    }
+    ~CpuHogs()
+    {
+        for (const pid_t pid : m_pids) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+        }
+    }
+    CpuHogs(const CpuHogs&) = delete;
+    CpuHogs& operator=(const CpuHogs&) = delete;
+
+private:
+    std::vector<pid_t> m_pids;
+};
+
+// With bytes always waiting, a stop signal is still taken at once: on a
+// loaded machine at full speed, only the frame in hand (and those on their
+// way while the folder was read) is written after it, and the end follows.
+// The recorder has less of the CPU than the simulator, so the line never
+// runs dry; before, the signal then stayed pending: seconds, and thousands
+// of files.
+TEST(CaptureProcess, StopSignalIsTakenWhileTheLineIsBusyOnALoadedMachine)
+{
+    QTemporaryDir dir;
+    const QString out = dir.filePath(QStringLiteral("frames"));
+    QString path;
+    std::unique_ptr<Child> sim(startSim({"--max", "--pattern", "noise"}, &path));
+    std::unique_ptr<Child> capture(startCapture({"--device", path, "--out", out, "--format", "bmp"},
+                                                [] { ::setpriority(PRIO_PROCESS, 0, 19); }));
+    ASSERT_TRUE(waitUntil([&] { return allEntries(out).size() >= 50; }));
+    const CpuHogs hogs;
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const qint64 before = allEntries(out).size();
+    QElapsedTimer timer;
+    timer.start();
+    capture->signal(SIGINT);
+    const int status = capture->finish(30000);
+    const qint64 elapsed = timer.elapsed();
+    std::cout << "[ figure   ] from SIGINT to the end beside " << ::sysconf(_SC_NPROCESSORS_ONLN)
+              << " CPU hogs: " << elapsed << " ms\n";
+    EXPECT_EQ(status, 0) << capture->errors().toStdString();
+    // A bound that catches a signal left waiting, not a speed target.
+    EXPECT_LT(elapsed, 5000) << "ms from the signal to the end";
+    const Summary summary = parseSummary(capture->errors());
+    ASSERT_TRUE(summary.found) << capture->errors().toStdString();
+    std::cout << "[ figure   ] files written after it: " << summary.frames - before << "\n";
+    EXPECT_LE(summary.frames - before, 100) << "files written after the signal";
+    EXPECT_TRUE(hiddenEntries(out).isEmpty()) << hiddenEntries(out).join(' ').toStdString();
+}
+
+// The simulator hangs up once the reader has every byte, not while some
+// are still inside the terminal pair: many pairs at once on a loaded
+// machine, with --frames and with --replay. Before, a few recorders in
+// forty lost the end of the last frame and said the device went away.
+TEST(CaptureProcess, TheSimulatorHangsUpOnlyOnceTheReaderHasEverything)
+{
+    constexpr int kPairs = 40;
+    constexpr int kFrames = 5;
+    QTemporaryDir dir;
+    const QString replay = dir.filePath(QStringLiteral("five.bin"));
+    writeFile(replay, simStream(sim::Pattern::Moving, 160, 120, sim::Protocol::Default, 255, kFrames));
+    const CpuHogs hogs;
+    const struct {
+        const char* what;
+        QStringList sim;
+    } modes[] = {
+        {"--frames", {"--frames", QString::number(kFrames), "--pattern", "moving", "--baud", "921600"}},
+        {"--replay", {"--replay", replay, "--baud", "921600"}},
+    };
+    for (const auto& mode : modes) {
+        SCOPED_TRACE(mode.what);
+        std::vector<std::unique_ptr<Child>> sims, captures;
+        std::vector<QString> outs;
+        for (int i = 0; i < kPairs; ++i) {
+            QString path;
+            sims.emplace_back(startSim(mode.sim, &path));
+            ASSERT_FALSE(path.isEmpty());
+            outs.push_back(dir.filePath(QStringLiteral("%1-%2").arg(mode.what + 2).arg(i)));
+            // Readers slower than the simulators, as on a busy machine.
+            captures.emplace_back(startCapture({"--device", path, "--format", "pgm", "--frames",
+                                                QString::number(kFrames), "--out", outs.back()},
+                                               [] { ::setpriority(PRIO_PROCESS, 0, 19); }));
+        }
+        int whole = 0;
+        for (int i = 0; i < kPairs; ++i) {
+            const int status = captures[i]->finish(120000);
+            const QStringList files = allEntries(outs[i]);
+            EXPECT_EQ(status, 0) << i << ": " << captures[i]->errors().toStdString();
+            EXPECT_EQ(files, frameNames(kFrames, "pgm")) << i;
+            whole += status == 0 && files == frameNames(kFrames, "pgm");
+            EXPECT_EQ(sims[i]->finish(30000), 0) << i;
+        }
+        std::cout << "[ figure   ] " << mode.what << ": " << whole << " of " << kPairs << " recorders got every frame\n";
+    }
 }
 
 TEST(CaptureProcess, ProgressIsRefreshedOnlyOnATerminal)
@@ -689,6 +826,62 @@ TEST(CaptureProcess, PortNamesTheSameDeviceAsTheViewer)
     expectFrames(dir.path(), "pgm",
                  {sim::patternPixels(sim::Pattern::Gradient, 8, 2, 0), sim::patternPixels(sim::Pattern::Gradient, 8, 2, 1)},
                  8, 2);
+}
+
+// A process that has ended, its pid not yet reused.
+qint64 deadPid()
+{
+    QProcess done;
+    done.start(QStringLiteral("true"), {});
+    const qint64 pid = done.waitForStarted(10000) ? done.processId() : 0;
+    done.waitForFinished(10000);
+    return pid > 0 ? pid : 999999999;
+}
+
+// Two recorders into one folder: a recorder removes only the unfinished
+// files of runs that are gone, never those another live recorder is
+// writing; and two recorders of different formats there both succeed.
+TEST(CaptureProcess, TwoRecordersInOneFolderKeepEachOthersFiles)
+{
+    QTemporaryDir dir;
+    const QString out = dir.path();
+    // A live run's file (this test's pid stands for the other recorder),
+    // a dead run's, and one of the older form that names no run.
+    const QString live = QStringLiteral(".frame-000001.png.%1.Ab12Cd").arg(::getpid());
+    const QString dead = QStringLiteral(".frame-000002.png.%1.Ab12Cd").arg(deadPid());
+    const QString older = QStringLiteral(".frame-000003.png.Ab12Cd");
+    for (const QString& name : {live, dead, older})
+        writeFile(out + '/' + name, {1, 2, 3});
+    QString path;
+    std::unique_ptr<Child> sim(startSim({"--max", "--cols", "8", "--rows", "2", "--frames", "2"}, &path));
+    std::unique_ptr<Child> capture(startCapture({"--device", path, "--cols", "8", "--rows", "2", "--out", out,
+                                                 "--format", "pgm", "--frames", "2"}));
+    EXPECT_EQ(capture->finish(), 0) << capture->errors().toStdString();
+    EXPECT_TRUE(capture->errors().startsWith(
+        QStringLiteral("varnock-capture: removed 2 unfinished frame files of a run that was killed from ") + out))
+        << capture->errors().toStdString();
+    EXPECT_EQ(hiddenEntries(out), QStringList{live});
+    QFile::remove(out + '/' + live);
+
+    // The real thing: big PNG frames, each a while under its hidden name,
+    // while a second recorder of BMP frames starts into the folder again and again.
+    const QStringList big = frameArgs(1500, 1500, false, 255);
+    QString first;
+    std::unique_ptr<Child> bigSim(startSim(QStringList{"--max", "--pattern", "noise", "--frames", "6"} + big, &first));
+    std::unique_ptr<Child> pngs(
+        startCapture(QStringList{"--device", first, "--out", out, "--format", "png", "--frames", "6"} + big));
+    for (int round = 0; round < 8 && pngs->running(); ++round) {
+        SCOPED_TRACE(round);
+        QString second;
+        std::unique_ptr<Child> smallSim(startSim({"--max", "--cols", "8", "--rows", "2", "--frames", "1"}, &second));
+        std::unique_ptr<Child> bmps(startCapture({"--device", second, "--cols", "8", "--rows", "2", "--out", out,
+                                                  "--format", "bmp", "--frames", "1"}));
+        EXPECT_EQ(bmps->finish(), 0) << bmps->errors().toStdString();
+    }
+    EXPECT_EQ(pngs->finish(60000), 0) << pngs->errors().toStdString();
+    QStringList expected = frameNames(1, "bmp") + frameNames(6, "png") + frameNames(2, "pgm");
+    expected.sort();
+    EXPECT_EQ(allEntries(out), expected);
 }
 
 // A relative --device names a file in the working folder, for both programs,
@@ -849,6 +1042,42 @@ TEST(CaptureProcess, FoldersOnlyForARunThatStartsAndLeftoversOfAKilledRunGo)
     expected.sort();
     entries.sort();
     EXPECT_EQ(entries, expected);
+}
+
+// --raw through a link is the file the link names, there or not yet:
+// "ln -s frame-000001.png o/alias.bin" would have the raw bytes replaced by
+// frame 1's file.
+TEST(CaptureProcess, RawThroughALinkToAFramesNameIsRefused)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("o")));
+    const QString o = QDir(dir.path()).canonicalPath() + QStringLiteral("/o");
+    ASSERT_TRUE(QFile::link(QStringLiteral("frame-000001.png"), o + QStringLiteral("/alias.bin")));
+    ASSERT_TRUE(QFile::link(QStringLiteral("alias.bin"), o + QStringLiteral("/chain.bin")));
+    ASSERT_TRUE(QFile::link(o + QStringLiteral("/frame-000002.png"), dir.filePath(QStringLiteral("rec.bin"))));
+    ASSERT_TRUE(QFile::link(QStringLiteral("notes.bin"), o + QStringLiteral("/other.bin")));
+    const struct {
+        const char* raw;
+        bool refused;
+    } cases[] = {
+        {"o/alias.bin", true},
+        {"o/chain.bin", true},
+        {"rec.bin", true},
+        {"o/other.bin", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.raw);
+        std::unique_ptr<Child> capture(startCaptureIn(
+            dir.path(), {"--device", "/nonexistent/tty", "--out", "o", "--raw", QString::fromLatin1(c.raw)}));
+        if (c.refused) {
+            EXPECT_EQ(capture->finish(), 2);
+            EXPECT_TRUE(capture->errors().startsWith(QStringLiteral("varnock-capture: --raw %1 is where frame ")
+                                                         .arg(QString::fromLatin1(c.raw))))
+                << capture->errors().toStdString();
+        } else {
+            EXPECT_EQ(capture->finish(), 1) << "refused for the device only";
+        }
+    }
 }
 
 TEST(CaptureProcess, RefusesBadOptionsAndFailuresWithOneLine)

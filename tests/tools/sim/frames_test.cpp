@@ -14,10 +14,10 @@ TEST(SimFrames, GradientFourByThreeInEachProtocol)
 {
     const Bytes pixels = patternPixels(Pattern::Gradient, 4, 3, 0);
     EXPECT_EQ(pixels, (Bytes{0, 85, 170, 255, 0, 85, 170, 255, 0, 85, 170, 255}));
-    EXPECT_EQ(encodeFrame(pixels, 4, 3, Protocol::Default, 255), pixels);
-    EXPECT_EQ(encodeFrame(pixels, 4, 3, Protocol::Custom, 255),
+    EXPECT_EQ(encodeFrame(pixels, {4, 3, Protocol::Default, 255}), pixels);
+    EXPECT_EQ(encodeFrame(pixels, {4, 3, Protocol::Custom, 255}),
               (Bytes{255, 0, 85, 170, 254, 255, 0, 85, 170, 254, 255, 0, 85, 170, 254}));
-    EXPECT_EQ(encodeFrame(pixels, 4, 3, Protocol::Custom, 7),
+    EXPECT_EQ(encodeFrame(pixels, {4, 3, Protocol::Custom, 7}),
               (Bytes{7, 0, 85, 170, 255, 7, 0, 85, 170, 255, 7, 0, 85, 170, 255}));
 }
 
@@ -26,10 +26,10 @@ TEST(SimFrames, GradientFourByThreeInEachProtocol)
 TEST(SimFrames, PixelEqualToTheFlagIsMovedOffItInTheCustomProtocol)
 {
     const Bytes pixels = {170, 0, 169, 171, 255, 1};
-    EXPECT_EQ(encodeFrame(pixels, 3, 2, Protocol::Custom, 170), (Bytes{170, 169, 0, 169, 170, 171, 255, 1}));
-    EXPECT_EQ(encodeFrame(pixels, 3, 2, Protocol::Custom, 0), (Bytes{0, 170, 1, 169, 0, 171, 255, 1}));
-    EXPECT_EQ(encodeFrame(pixels, 3, 2, Protocol::Custom, 255), (Bytes{255, 170, 0, 169, 255, 171, 254, 1}));
-    EXPECT_EQ(encodeFrame(pixels, 3, 2, Protocol::Default, 170), pixels) << "no flags, nothing to avoid";
+    EXPECT_EQ(encodeFrame(pixels, {3, 2, Protocol::Custom, 170}), (Bytes{170, 169, 0, 169, 170, 171, 255, 1}));
+    EXPECT_EQ(encodeFrame(pixels, {3, 2, Protocol::Custom, 0}), (Bytes{0, 170, 1, 169, 0, 171, 255, 1}));
+    EXPECT_EQ(encodeFrame(pixels, {3, 2, Protocol::Custom, 255}), (Bytes{255, 170, 0, 169, 255, 171, 254, 1}));
+    EXPECT_EQ(encodeFrame(pixels, {3, 2, Protocol::Default, 170}), pixels) << "no flags, nothing to avoid";
 }
 
 // Every pattern and a picture, with flags at the ends and in the middle of
@@ -59,7 +59,7 @@ TEST(SimFrames, NoGeneratedPixelEqualsTheFlag)
                 for (uint64_t index : {0u, 1u, 5u}) {
                     const Bytes pixels = isPicture ? picture : patternPixels(o.pattern, kCols, kRows, index);
                     const Bytes& frame = source.frame(index);
-                    ASSERT_EQ(frame.size(), wireFrameSize(kCols, kRows, protocol));
+                    ASSERT_EQ(frame.size(), (common::FrameFormat{kCols, kRows, protocol}.wireSize()));
                     if (protocol == Protocol::Default) {
                         EXPECT_EQ(frame, pixels) << "frame " << index;
                         continue;
@@ -140,7 +140,7 @@ TEST(SimFrames, BadSizesGiveNothing)
 {
     EXPECT_TRUE(patternPixels(Pattern::Gradient, 0, 5, 0).empty());
     EXPECT_TRUE(patternPixels(Pattern::Moving, -1, 5, 0).empty());
-    EXPECT_TRUE(encodeFrame(Bytes{1, 2, 3}, 2, 2, Protocol::Default, 255).empty()) << "too few pixels";
+    EXPECT_TRUE(encodeFrame(Bytes{1, 2, 3}, {2, 2, Protocol::Default, 255}).empty()) << "too few pixels";
 }
 
 TEST(SimFrames, SourceGivesPatternOrPicture)
@@ -164,8 +164,52 @@ TEST(SimFrames, SourceGivesPatternOrPicture)
     FrameSource moving(o);
     EXPECT_EQ(moving.frame(0), (Bytes{0, 255, 0, 255}));
     EXPECT_EQ(moving.frame(1), (Bytes{255, 0, 255, 0}));
-    EXPECT_EQ(wireFrameSize(160, 120, Protocol::Custom), 19320u);
-    EXPECT_EQ(wireFrameSize(160, 120, Protocol::Default), 19200u);
+    EXPECT_EQ((common::FrameFormat{160, 120, Protocol::Custom}.wireSize()), 19320u);
+    EXPECT_EQ((common::FrameFormat{160, 120, Protocol::Default}.wireSize()), 19200u);
+}
+
+// Colour formats get eight colour bars, 16-bit grey a ramp over the whole
+// frame that reaches 2^bits - 1 and changes every bit on the way.
+TEST(SimFrames, PatternsInEachPixelFormat)
+{
+    common::FrameFormat f{16, 2, Protocol::Default, 255};
+    f.pixels = core::PixelFormat::Rgb565Le;
+    const core::Picture bars = patternPicture(Pattern::Bars, f, 0);
+    ASSERT_EQ(bars.kind, core::PictureKind::Rgb);
+    const Bytes expected[8] = {{255, 255, 255}, {255, 255, 0}, {0, 255, 255}, {0, 255, 0},
+                               {255, 0, 255},   {255, 0, 0},   {0, 0, 255},   {0, 0, 0}};
+    for (int x = 0; x < 16; ++x)
+        EXPECT_EQ(Bytes(bars.bytes.begin() + 3 * (16 + x), bars.bytes.begin() + 3 * (16 + x) + 3), expected[x / 2])
+            << x;
+
+    f.pixels = core::PixelFormat::Grey16Be;
+    f.bits = 10;
+    f.cols = 64;
+    f.rows = 16;
+    const core::Picture ramp = patternPicture(Pattern::Gradient, f, 0);
+    ASSERT_EQ(ramp.kind, core::PictureKind::Grey16);
+    EXPECT_EQ(ramp.levels.front(), 0);
+    EXPECT_EQ(ramp.levels.back(), 1023);
+    uint16_t changed = 0;
+    for (std::size_t i = 1; i < ramp.levels.size(); ++i) {
+        EXPECT_GE(ramp.levels[i], ramp.levels[i - 1]);
+        changed |= static_cast<uint16_t>(ramp.levels[i] ^ ramp.levels[i - 1]);
+    }
+    EXPECT_EQ(changed, 1023) << "every one of the 10 bits changes somewhere";
+}
+
+// Wide pixels go out as they are, bytes equal to the flag included; one-byte
+// pixels (grey8, the mosaics) keep off it.
+TEST(SimFrames, WidePixelsKeepTheirFlagBytes)
+{
+    common::FrameFormat f{2, 1, Protocol::Custom, 255};
+    f.pixels = core::PixelFormat::Rgb565Le;
+    EXPECT_EQ(encodeFrame(Bytes{0xFF, 0xFF, 0x00, 0xF8}, f), (Bytes{255, 0xFF, 0xFF, 0x00, 0xF8}));
+    f.pixels = core::PixelFormat::BayerRggb;
+    EXPECT_EQ(encodeFrame(Bytes{255, 7}, f), (Bytes{255, 254, 7}));
+    f.pixels = core::PixelFormat::Grey16Le;
+    f.flag = 0;
+    EXPECT_EQ(encodeFrame(Bytes{0, 0, 0, 1}, f), (Bytes{0, 0, 0, 0, 1}));
 }
 
 }  // namespace

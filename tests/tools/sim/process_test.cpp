@@ -108,8 +108,7 @@ Bytes expectedFrames(Pattern pattern, int cols, int rows, Protocol protocol, uin
 {
     Bytes all;
     for (int i = 0; i < count; ++i) {
-        const Bytes frame = encodeFrame(patternPixels(pattern, cols, rows, static_cast<uint64_t>(i)), cols, rows,
-                                        protocol, flag);
+        const Bytes frame = encodeFrame(patternPixels(pattern, cols, rows, static_cast<uint64_t>(i)), {cols, rows, protocol, flag});
         all.insert(all.end(), frame.begin(), frame.end());
     }
     return all;

@@ -1,0 +1,109 @@
+#include "core/bayer.h"
+
+namespace varnock::core {
+namespace {
+
+// The colour of the top-left site and of its right neighbour; the row below
+// swaps green for the third colour.
+struct Layout {
+    int topLeft, topRight, bottomLeft, bottomRight;
+};
+
+Layout layoutOf(PixelFormat mosaic)
+{
+    switch (mosaic) {
+    case PixelFormat::BayerBggr:
+        return {2, 1, 1, 0};
+    case PixelFormat::BayerGrbg:
+        return {1, 0, 2, 1};
+    case PixelFormat::BayerGbrg:
+        return {1, 2, 0, 1};
+    default:
+        return {0, 1, 1, 2};
+    }
+}
+
+int siteOf(const Layout& l, int32_t x, int32_t y)
+{
+    if (y % 2 == 0)
+        return x % 2 == 0 ? l.topLeft : l.topRight;
+    return x % 2 == 0 ? l.bottomLeft : l.bottomRight;
+}
+
+uint8_t mean(unsigned sum, unsigned count)
+{
+    return static_cast<uint8_t>((sum + count / 2) / count);
+}
+
+// The general rule, for the frame's border.
+void edgePixel(const Layout& l, const uint8_t* in, int32_t w, int32_t h, int32_t x, int32_t y, uint8_t* out)
+{
+    unsigned sum[3] = {0, 0, 0};
+    unsigned count[3] = {0, 0, 0};
+    for (int32_t dy = -1; dy <= 1; ++dy) {
+        for (int32_t dx = -1; dx <= 1; ++dx) {
+            const int32_t nx = x + dx;
+            const int32_t ny = y + dy;
+            if ((dx == 0 && dy == 0) || nx < 0 || ny < 0 || nx >= w || ny >= h)
+                continue;
+            const int c = siteOf(l, nx, ny);
+            sum[c] += in[static_cast<std::size_t>(ny) * static_cast<std::size_t>(w) + static_cast<std::size_t>(nx)];
+            ++count[c];
+        }
+    }
+    const int own = siteOf(l, x, y);
+    for (int c = 0; c < 3; ++c) {
+        if (c == own)
+            out[c] = in[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)];
+        else
+            out[c] = count[c] ? mean(sum[c], count[c]) : 0;
+    }
+}
+
+}  // namespace
+
+int bayerSite(PixelFormat mosaic, int32_t x, int32_t y)
+{
+    return siteOf(layoutOf(mosaic), x, y);
+}
+
+void demosaic(PixelFormat mosaic, const uint8_t* in, int32_t w, int32_t h, uint8_t* rgb)
+{
+    if (w <= 0 || h <= 0)
+        return;
+    const Layout l = layoutOf(mosaic);
+    const std::size_t stride = static_cast<std::size_t>(w);
+    for (int32_t y = 0; y < h; ++y) {
+        uint8_t* out = rgb + static_cast<std::size_t>(y) * stride * 3;
+        if (y == 0 || y == h - 1 || w < 3) {
+            for (int32_t x = 0; x < w; ++x)
+                edgePixel(l, in, w, h, x, y, out + 3 * x);
+            continue;
+        }
+        edgePixel(l, in, w, h, 0, y, out);
+        const uint8_t* up = in + static_cast<std::size_t>(y - 1) * stride;
+        const uint8_t* mid = up + stride;
+        const uint8_t* down = mid + stride;
+        // The row's two sites: green at one parity, red or blue at the other.
+        const int atOdd = siteOf(l, 1, y);
+        const int greenParity = atOdd == 1 ? 1 : 0;
+        const int colour = atOdd == 1 ? siteOf(l, 0, y) : atOdd;  // the row's red or blue
+        for (int32_t x = 1; x < w - 1; ++x) {
+            uint8_t* px = out + 3 * x;
+            if ((x & 1) == greenParity) {
+                // Green: the row's colour left and right, the other above and below.
+                px[1] = mid[x];
+                px[colour] = static_cast<uint8_t>((mid[x - 1] + mid[x + 1] + 1) >> 1);
+                px[2 - colour] = static_cast<uint8_t>((up[x] + down[x] + 1) >> 1);
+            } else {
+                px[colour] = mid[x];
+                px[1] = static_cast<uint8_t>((up[x] + down[x] + mid[x - 1] + mid[x + 1] + 2) >> 2);
+                px[2 - colour] =
+                    static_cast<uint8_t>((up[x - 1] + up[x + 1] + down[x - 1] + down[x + 1] + 2) >> 2);
+            }
+        }
+        edgePixel(l, in, w, h, w - 1, y, out + 3 * (w - 1));
+    }
+}
+
+}  // namespace varnock::core

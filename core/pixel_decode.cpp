@@ -1,0 +1,146 @@
+#include "core/pixel_decode.h"
+
+#include "core/bayer.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace varnock::core {
+namespace {
+
+uint8_t clampByte(int v)
+{
+    return static_cast<uint8_t>(std::clamp(v, 0, 255));
+}
+
+void rgb565(unsigned word, uint8_t* rgb)
+{
+    const unsigned r = word >> 11, g = (word >> 5) & 0x3F, b = word & 0x1F;
+    // The top bits repeated below: 31 becomes 255, 0 stays 0.
+    rgb[0] = static_cast<uint8_t>((r << 3) | (r >> 2));
+    rgb[1] = static_cast<uint8_t>((g << 2) | (g >> 4));
+    rgb[2] = static_cast<uint8_t>((b << 3) | (b >> 2));
+}
+
+// The BT.601 products of every possible byte, and a clamp by table, so that
+// a pixel costs additions and look-ups only.
+struct YuvTables {
+    int luma[256];     // 298 (Y - 16) + 128
+    int redV[256];     // 409 (V - 128)
+    int greenU[256];   // -100 (U - 128)
+    int greenV[256];   // -208 (V - 128)
+    int blueU[256];    // 516 (U - 128)
+    uint8_t clamp[1024];  // (sum >> 8) + 384 -> 0..255
+
+    YuvTables()
+    {
+        for (int i = 0; i < 256; ++i) {
+            luma[i] = 298 * (i - 16) + 128;
+            redV[i] = 409 * (i - 128);
+            greenU[i] = -100 * (i - 128);
+            greenV[i] = -208 * (i - 128);
+            blueU[i] = 516 * (i - 128);
+        }
+        for (int i = 0; i < 1024; ++i)
+            clamp[i] = clampByte(i - 384);
+    }
+    uint8_t out(int sum) const { return clamp[(sum >> 8) + 384]; }
+};
+
+const YuvTables& yuvTables()
+{
+    static const YuvTables tables;
+    return tables;
+}
+
+}  // namespace
+
+void yuvToRgb(uint8_t y, uint8_t u, uint8_t v, uint8_t* rgb)
+{
+    const YuvTables& t = yuvTables();
+    const int c = t.luma[y];
+    rgb[0] = t.out(c + t.redV[v]);
+    rgb[1] = t.out(c + t.greenU[u] + t.greenV[v]);
+    rgb[2] = t.out(c + t.blueU[u]);
+}
+
+void decodePixels(const FrameFormat& frame, const uint8_t* payload, Picture& out)
+{
+    const PixelFormatInfo& info = pixelFormatInfo(frame.pixels);
+    out.reset(info.kind, frame.cols, frame.rows, info.kind == PictureKind::Grey16 ? frame.deepMax() : 255);
+    const std::size_t n = out.pixelCount();
+    const uint8_t* in = payload;
+    switch (frame.pixels) {
+    case PixelFormat::Grey8:
+        std::memcpy(out.bytes.data(), in, n);
+        return;
+    case PixelFormat::Grey16Le:
+    case PixelFormat::Grey16Be: {
+        // The words copied as they are, then swapped where the host's order
+        // differs, then clamped: three plain passes the compiler vectorises.
+        const uint16_t max = out.maxLevel;
+        uint16_t* level = out.levels.data();
+        std::memcpy(level, in, 2 * n);
+        const uint16_t probe = 1;
+        uint8_t hostLowFirst = 0;
+        std::memcpy(&hostLowFirst, &probe, 1);
+        if ((frame.pixels == PixelFormat::Grey16Le) != (hostLowFirst == 1)) {
+            for (std::size_t i = 0; i < n; ++i)
+                level[i] = static_cast<uint16_t>(level[i] >> 8 | level[i] << 8);
+        }
+        for (std::size_t i = 0; i < n; ++i)
+            level[i] = std::min(level[i], max);
+        return;
+    }
+    case PixelFormat::Rgb565Le:
+    case PixelFormat::Rgb565Be: {
+        const int lo = frame.pixels == PixelFormat::Rgb565Le ? 0 : 1;
+        uint8_t* px = out.bytes.data();
+        for (std::size_t i = 0; i < n; ++i, in += 2, px += 3)
+            rgb565(static_cast<unsigned>(in[lo] | in[1 - lo] << 8), px);
+        return;
+    }
+    case PixelFormat::Rgb888:
+        std::memcpy(out.bytes.data(), in, 3 * n);
+        return;
+    case PixelFormat::Bgr888:
+    {
+        uint8_t* px = out.bytes.data();
+        for (std::size_t i = 0; i < n; ++i, in += 3, px += 3) {
+            px[0] = in[2];
+            px[1] = in[1];
+            px[2] = in[0];
+        }
+        return;
+    }
+    case PixelFormat::Yuyv:
+    case PixelFormat::Uyvy: {
+        // Offsets of Y0, U, Y1, V in each group of four bytes.
+        const bool yFirst = frame.pixels == PixelFormat::Yuyv;
+        const int y0 = yFirst ? 0 : 1, u = yFirst ? 1 : 0, y1 = yFirst ? 2 : 3, v = yFirst ? 3 : 2;
+        const YuvTables& t = yuvTables();
+        uint8_t* px = out.bytes.data();
+        for (std::size_t i = 0; i + 1 < n; i += 2, in += 4, px += 6) {
+            const int red = t.redV[in[v]], green = t.greenU[in[u]] + t.greenV[in[v]], blue = t.blueU[in[u]];
+            const int c0 = t.luma[in[y0]], c1 = t.luma[in[y1]];
+            px[0] = t.out(c0 + red);
+            px[1] = t.out(c0 + green);
+            px[2] = t.out(c0 + blue);
+            px[3] = t.out(c1 + red);
+            px[4] = t.out(c1 + green);
+            px[5] = t.out(c1 + blue);
+        }
+        if (n % 2 != 0)  // an odd M is refused; a lone last pixel stays black
+            std::fill_n(out.bytes.end() - 3, 3, uint8_t{0});
+        return;
+    }
+    case PixelFormat::BayerRggb:
+    case PixelFormat::BayerBggr:
+    case PixelFormat::BayerGrbg:
+    case PixelFormat::BayerGbrg:
+        demosaic(frame.pixels, in, out.width, out.height, out.bytes.data());
+        return;
+    }
+}
+
+}  // namespace varnock::core
