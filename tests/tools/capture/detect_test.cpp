@@ -37,6 +37,7 @@ struct Wire {
     Protocol protocol = Protocol::Default;
     uint8_t flag = 255;
     bool moving = false;  // the scene moves from frame to frame
+    bool keepsFlagBytes = false;  // pixel bytes equal to the flag go as they are (two-byte pixels)
 };
 
 // One frame on the wire; pixel(x, y, frame) gives the bytes of one pixel.
@@ -48,7 +49,9 @@ Bytes frameBytes(const Wire& w, int frame, const std::function<Bytes(int, int, i
             out.push_back(w.flag);
         for (int x = 0; x < w.cols; ++x) {
             for (uint8_t b : pixel(x, y, w.moving ? frame : 0))
-                out.push_back(w.protocol == Protocol::Custom && b == w.flag ? static_cast<uint8_t>(w.flag - 1) : b);
+                out.push_back(w.protocol == Protocol::Custom && b == w.flag && !w.keepsFlagBytes
+                                  ? static_cast<uint8_t>(w.flag - 1)
+                                  : b);
         }
     }
     return out;
@@ -297,6 +300,16 @@ TEST(Detect, TellsOneByteFromTwoAndTheirLayout)
             EXPECT_TRUE(v.sure);
             EXPECT_EQ(v.guesses.front(), shapeOf(wire, l.kind, l.littleEndian));
         }
+    }
+    // Two-byte pixels whose bytes may equal the flag, as the simulator sends
+    // them: the flag is the one place in a row that never changes.
+    for (const auto& l : layouts) {
+        const auto pixel = [&l](int x, int y, int f) { return twoBytes(l.word(x, y, f), l.littleEndian); };
+        Wire wire{160, 90, Protocol::Custom, 0x40};
+        wire.keepsFlagBytes = true;
+        const Verdict v = detectShape(streamOf(wire, 4, 999, 0, pixel));
+        SCOPED_TRACE(pixelsWord(l.kind, l.littleEndian) + " with flag bytes inside: " + described(v));
+        EXPECT_EQ(v.guesses.front(), shapeOf(wire, l.kind, l.littleEndian));
     }
     // One byte a pixel: both bytes of a pair are smooth alike.
     Bytes grey;

@@ -96,4 +96,26 @@ FlagScan scanForLineFlag(const std::vector<uint8_t>& bytes)
     return scan;
 }
 
+std::optional<LineFlag> findFlagColumn(const std::vector<uint8_t>& bytes, uint64_t period)
+{
+    const uint64_t rows = std::min<uint64_t>(bytes.size() / std::max<uint64_t>(period, 1), 4096);
+    if (period < 2 || rows < kMinCount)
+        return std::nullopt;
+    std::optional<LineFlag> found;
+    for (uint64_t phase = 0; phase < period; ++phase) {
+        const uint8_t value = bytes[phase];
+        // A place that changes more than once in a hundred rows is left at once.
+        uint64_t changed = 0;
+        for (uint64_t r = 0; r < rows && changed * 100 <= rows; ++r)
+            changed += bytes[phase + r * period] != value ? 1 : 0;
+        if (changed * 100 > rows)
+            continue;
+        const uint64_t same = rows - changed;
+        if (found)
+            return std::nullopt;
+        found = LineFlag{value, period, phase, rows, rows - same};
+    }
+    return found;
+}
+
 }  // namespace varnock::capture::detect

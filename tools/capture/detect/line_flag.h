@@ -27,4 +27,9 @@ struct FlagScan {
 // rows the bytes hold.
 FlagScan scanForLineFlag(const std::vector<uint8_t>& bytes);
 
+// Two-byte pixels may hold the flag's value anywhere: then the flag is the
+// one place in a row of period bytes that holds the same value in (nearly)
+// every row. None when no place or several do.
+std::optional<LineFlag> findFlagColumn(const std::vector<uint8_t>& bytes, uint64_t period);
+
 }  // namespace varnock::capture::detect

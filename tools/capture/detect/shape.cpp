@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <optional>
 
 namespace varnock::capture::detect {
 namespace {
@@ -88,6 +89,24 @@ Verdict detectShape(const Stream& stream)
     bool rowMoved = false;
     PixelLayout layout;
     FlagScan flags = scanForLineFlag(bytes);
+    std::optional<LagProfile> rawProfile;  // the bytes' own, once measured
+    if (!flags.flag && flags.regularValues == 0) {
+        // Two-byte pixels may hold the flag's value: a row of an odd number
+        // of bytes (the flag and whole pixels) with one place that never
+        // changes, among rows that do, is taken when its pixels are two bytes.
+        rawProfile = lagProfile(bytes, 0, kMaxRowBytes);
+        const LagProfile& raw = *rawProfile;
+        for (uint64_t d = 3; d + 1 < raw.difference.size() && !flags.flag; d += 2) {
+            if (!isDip(raw, d))
+                continue;
+            const std::optional<LineFlag> column = findFlagColumn(bytes, d);
+            if (!column || exactlyAlikeRows(bytes, column->firstAt, d) >= 0.5)
+                continue;
+            const PixelLayout inside = pixelLayout(payload(bytes, column->firstAt, d));
+            if (inside.kind != PixelKind::Grey8 && inside.sure)
+                flags.flag = column;
+        }
+    }
     bool flagDoubted = false;
     if (flags.flag && flags.flag->offBeat > 0) {
         // Rows all alike with a value that now and then moves: a picture
@@ -142,7 +161,8 @@ Verdict detectShape(const Stream& stream)
                 high.push_back(bytes[i]);
         }
         const auto& looked = twoBytes ? high : bytes;
-        const LagProfile profile = lagProfile(looked, 0, twoBytes ? kMaxRowBytes / 2 : kMaxRowBytes);
+        const LagProfile profile = !twoBytes && rawProfile ? *rawProfile
+                                                           : lagProfile(looked, 0, twoBytes ? kMaxRowBytes / 2 : kMaxRowBytes);
         const RowPeriod period = findRowPeriod(profile);
         if (period.period == 0) {
             verdict.doubts.push_back(bytes.size() < 3 * 16 ? "too few bytes to compare"
