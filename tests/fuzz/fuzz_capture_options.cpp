@@ -21,6 +21,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const auto& o = std::get<CaptureOptions>(parsed);
     if (o.help || o.version)
         return 0;
+    // --detect: a line or a recording, never both, a time limit, and no frames.
+    if (o.detect) {
+        const int sources = (o.port != 0) + !o.device.empty() + !o.replay.empty();
+        if (sources != 1 || o.seconds < 1 || o.seconds > kMaxSeconds || o.writesFrames()
+            || (!o.replay.empty() && !o.raw.empty()))
+            std::abort();
+        return 0;
+    }
+    if (!o.replay.empty())
+        std::abort();
     // Exactly one line to read, a frame that fits, and something to write.
     if ((o.port == 0) == o.device.empty() || o.port < 0 || o.port > kMaxPort)
         std::abort();

@@ -1,5 +1,6 @@
 // varnock-capture: records the frames and the raw bytes a device sends to the
 // Varnock viewer, without a window.
+#include "tools/capture/detect_run.h"
 #include "tools/capture/file.h"
 #include "tools/capture/frames.h"
 #include "tools/capture/line.h"
@@ -65,6 +66,8 @@ int main(int argc, char** argv)
     const CaptureOptions& options = *given;
     if (const std::string clash = rawOverwrittenByAFrame(options); !clash.empty())
         return varnock::common::failWith("varnock-capture", clash, kExitUsage);
+    if (options.detect && !options.replay.empty())
+        return detectInRecording(options);
 
     // For the serial port and the image writer; no event loop ever runs.
     QCoreApplication app(argc, argv);
@@ -109,6 +112,9 @@ int main(int argc, char** argv)
             std::cerr << "varnock-capture: removed " << removed << " unfinished frame file"
                       << (removed == 1 ? "" : "s") << " of a run that was killed from " << options.outDir << '\n';
     }
+
+    if (options.detect)
+        return detectOnLine(options, line.handle(), device, stops, raw.get());
 
     CaptureReport report;
     const CaptureEnd end =

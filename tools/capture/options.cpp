@@ -9,10 +9,11 @@ namespace varnock::capture {
 namespace {
 
 namespace opt {
-enum Id { Port, Device, Baud, Cols, Rows, Protocol, Flag, Pixels, Bits, Out, Format, Colormap, Range, Raw, Frames, Seconds, Help, Version };
+enum Id { Port, Device, Baud, Cols, Rows, Protocol, Flag, Pixels, Bits, Out, Format, Colormap, Range, Raw, Frames, Seconds,
+          Detect, Replay, Help, Version };
 }
 namespace section {
-enum Id { Where, Frame, Writes, Stops, About };
+enum Id { Where, Frame, Writes, Stops, Detect, About };
 }
 
 constexpr common::UsageSection kSections[] = {
@@ -29,6 +30,11 @@ constexpr common::UsageSection kSections[] = {
      "                    that frame (exit status 128 + the signal's number, 130\n"
      "                    for Ctrl-C); the raw file holds every byte read\n"
      "  Bytes at the end that do not make a whole frame are in the raw file only.\n"},
+    {"Don't know the size?", "",
+     "  --detect prints the options to use, the viewer's settings and the evidence;\n"
+     "  exit status 0 when sure, 1 when not. It writes no frame files (--raw still\n"
+     "  records what was read) and takes none of --cols, --rows, --protocol, --flag,\n"
+     "  --pixels, --bits, --out, --format, --colormap, --range, --frames.\n"},
     {},
 };
 
@@ -75,7 +81,13 @@ constexpr common::OptionHelp kOptions[] = {
     {"--frames", "K", opt::Frames, section::Stops,
      "after K frame files; 0 = write none, only --raw (without\n"
      "end)"},
-    {"--seconds", "S", opt::Seconds, section::Stops, "after S seconds, 1..2678400 (without end)"},
+    {"--seconds", "S", opt::Seconds, section::Stops, "after S seconds, 1..2678400 (without end; 10 with --detect)"},
+    {"--detect", nullptr, opt::Detect, section::Detect,
+     "read for up to --seconds (less once sure) and tell the\n"
+     "frame's shape: M, N, protocol, flag, pixels"},
+    {"--replay", "FILE", opt::Replay, section::Detect,
+     "with --detect: examine a recording (--raw FILE) instead of\n"
+     "a line; a file keeps no pauses between frames"},
     {"--help", nullptr, opt::Help, section::About, "this text", "-h"},
     {"--version", nullptr, opt::Version, section::About, "the version"},
 };
@@ -86,12 +98,19 @@ struct Given {
     bool out = false;
     bool format = false;
     bool pnm = false;
+    std::string frameOnly;  // the first option given that only recording frames takes
 };
 
 std::optional<std::string> apply(CaptureOptions& out, const common::OptionHelp& o, const std::string& value, Given& given)
 {
     const std::string name = o.name;
-    switch (static_cast<opt::Id>(o.id)) {
+    const auto id = static_cast<opt::Id>(o.id);
+    if (given.frameOnly.empty()
+        && (id == opt::Cols || id == opt::Rows || id == opt::Protocol || id == opt::Flag || id == opt::Pixels
+            || id == opt::Bits || id == opt::Out || id == opt::Format || id == opt::Colormap || id == opt::Range
+            || id == opt::Frames))
+        given.frameOnly = name;
+    switch (id) {
     case opt::Port: {
         const auto n = common::parseComName(value, kMaxPort);
         if (!n)
@@ -153,6 +172,14 @@ std::optional<std::string> apply(CaptureOptions& out, const common::OptionHelp& 
         return common::takeNumber(name, value, 0, UINT64_MAX, out.frames);
     case opt::Seconds:
         return common::takeNumber(name, value, 1, kMaxSeconds, out.seconds);
+    case opt::Detect:
+        out.detect = true;
+        return std::nullopt;
+    case opt::Replay:
+        if (value.empty())
+            return std::string("--replay wants a file name");
+        out.replay = value;
+        return std::nullopt;
     case opt::Help:
         out.help = true;
         return std::nullopt;
@@ -169,7 +196,7 @@ bool CaptureOptions::operator==(const CaptureOptions& o) const
 {
     const auto tie = [](const CaptureOptions& c) {
         return std::tie(c.port, c.device, c.baud, c.outDir, c.format, c.raw,
-                        c.frames, c.seconds, c.help, c.version);
+                        c.frames, c.seconds, c.detect, c.replay, c.help, c.version);
     };
     return frame() == o.frame() && tie(*this) == tie(o) && colormap == o.colormap
         && range.has_value() == o.range.has_value()
@@ -221,6 +248,23 @@ std::variant<CaptureOptions, std::string> parseCaptureOptions(const std::vector<
     if (auto error = common::walkOptions(args, takesValue, take))
         return *error;
 
+    if (out.detect) {
+        if (!given.frameOnly.empty())
+            return "--detect finds the frame itself: " + given.frameOnly + " does not go with it";
+        if (!out.replay.empty() && (out.port != 0 || !out.device.empty()))
+            return std::string("--replay examines a recording: --port and --device do not go with it");
+        if (!out.replay.empty() && !out.raw.empty())
+            return std::string("--replay examines a recording: --raw does not go with it");
+        if (out.replay.empty() && out.port == 0 && out.device.empty())
+            return std::string("say what to examine: --port COMn, --device PATH or --replay FILE");
+        if (out.port != 0 && !out.device.empty())
+            return std::string("--port and --device exclude each other");
+        if (out.seconds == 0)
+            out.seconds = kDetectSeconds;
+        return out;
+    }
+    if (!out.replay.empty())
+        return std::string("--replay goes with --detect (varnock-sim --replay sends a recording to a port)");
     if (out.port == 0 && out.device.empty())
         return std::string("say where to read: --port COMn or --device PATH");
     if (out.port != 0 && !out.device.empty())
@@ -253,6 +297,7 @@ std::variant<CaptureOptions, std::string> parseCaptureOptions(const std::vector<
 std::string captureUsage()
 {
     return common::usageText(R"(Usage: varnock-capture (--port COMn | --device PATH) [options]
+       varnock-capture (--port COMn | --device PATH | --replay FILE) --detect [--seconds S]
 Records what a device sends to the Varnock viewer, without a window: each
 frame as a picture file, and the bytes as they came. Frames are cut from the
 stream one after another, each drawn by the viewer's own rules at one pixel a

@@ -23,6 +23,8 @@ constexpr uint32_t kMinBaud = 50;
 constexpr uint32_t kMaxBaud = 4000000;
 constexpr int kMaxPort = 15;
 constexpr uint32_t kMaxSeconds = 31u * 24 * 3600;
+// How long --detect listens unless --seconds says.
+constexpr uint32_t kDetectSeconds = 10;
 
 // The frame (--cols, --rows, --protocol, --flag, --pixels, --bits) and the rest.
 struct CaptureOptions : common::FrameFormat {
@@ -36,7 +38,9 @@ struct CaptureOptions : common::FrameFormat {
     std::optional<core::LevelRange> range;  // none: the pixels' full scale
     std::string raw;                // empty: no recording of the bytes
     std::optional<uint64_t> frames; // none: without end; 0: no frame files
-    uint32_t seconds = 0;           // 0: without end
+    uint32_t seconds = 0;           // 0: without end (10 with --detect)
+    bool detect = false;            // tell the frame's shape instead of recording frames
+    std::string replay;             // with detect: a recording to examine instead of a line
     bool help = false;
     bool version = false;
 
@@ -44,7 +48,7 @@ struct CaptureOptions : common::FrameFormat {
     const common::FrameFormat& frame() const { return *this; }
 
     // Whether frames are cut and written at all.
-    bool writesFrames() const { return !frames || *frames > 0; }
+    bool writesFrames() const { return !detect && (!frames || *frames > 0); }
     // Whether the frame files are in colour: colour pixels, or a map other than grey.
     bool writesColour() const;
 };

@@ -200,6 +200,60 @@ TEST(CaptureOptions, PixelFormatsAndColourMaps)
         EXPECT_NE(captureUsage().find(word), std::string::npos) << word;
 }
 
+TEST(CaptureOptions, DetectTakesTheLineOrARecordingAndNoFrameOptions)
+{
+    const struct {
+        std::vector<std::string> args;
+        std::function<void(CaptureOptions&)> expect;  // from the defaults, with detect and 10 s
+    } accepted[] = {
+        {{"--detect", "--port", "COM2"}, [](CaptureOptions& o) { o.port = 2; }},
+        {{"--device", "/dev/x", "--detect", "--seconds", "3", "--baud", "921600"},
+         [](CaptureOptions& o) { o.device = "/dev/x"; o.seconds = 3; o.baud = 921600; }},
+        {{"--detect", "--device", "/dev/x", "--raw", "r.bin"},
+         [](CaptureOptions& o) { o.device = "/dev/x"; o.raw = "r.bin"; }},
+        {{"--detect", "--replay", "r.bin"}, [](CaptureOptions& o) { o.replay = "r.bin"; }},
+    };
+    for (const auto& c : accepted) {
+        SCOPED_TRACE(joined(c.args));
+        CaptureOptions expected;
+        expected.detect = true;
+        expected.seconds = kDetectSeconds;
+        c.expect(expected);
+        const auto result = parseCaptureOptions(c.args);
+        ASSERT_TRUE(std::holds_alternative<CaptureOptions>(result)) << std::get<std::string>(result);
+        EXPECT_TRUE(std::get<CaptureOptions>(result) == expected);
+        EXPECT_FALSE(std::get<CaptureOptions>(result).writesFrames());
+    }
+
+    const struct {
+        std::vector<std::string> args;
+        const char* message;
+    } refused[] = {
+        {{"--detect"}, "say what to examine: --port COMn, --device PATH or --replay FILE"},
+        {{"--detect", "--device", "/dev/x", "--cols", "8"}, "--detect finds the frame itself: --cols does not go with it"},
+        {{"--rows=8", "--detect", "--device", "/dev/x"}, "--rows does not go with it"},
+        {{"--detect", "--device", "/dev/x", "--protocol", "custom"}, "--protocol does not go with it"},
+        {{"--detect", "--device", "/dev/x", "--flag", "7"}, "--flag does not go with it"},
+        {{"--detect", "--device", "/dev/x", "--out", "d"}, "--out does not go with it"},
+        {{"--detect", "--device", "/dev/x", "--format", "pgm"}, "--format does not go with it"},
+        {{"--detect", "--device", "/dev/x", "--frames", "0", "--raw", "r"}, "--frames does not go with it"},
+        {{"--detect", "--device", "/dev/x", "--pixels", "grey16le"}, "--pixels does not go with it"},
+        {{"--detect", "--device", "/dev/x", "--colormap", "iron"}, "--colormap does not go with it"},
+        {{"--detect", "--replay", "r", "--device", "/dev/x"}, "--port and --device do not go with it"},
+        {{"--detect", "--replay", "r", "--raw", "s"}, "--raw does not go with it"},
+        {{"--detect", "--port", "COM1", "--device", "/dev/x"}, "--port and --device exclude each other"},
+        {{"--detect", "--replay="}, "--replay wants a file name"},
+        {{"--replay", "r", "--device", "/dev/x"}, "--replay goes with --detect"},
+        {{"--detect=1", "--device", "/dev/x"}, "--detect takes no value"},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(joined(c.args));
+        const auto result = parseCaptureOptions(c.args);
+        ASSERT_TRUE(std::holds_alternative<std::string>(result));
+        EXPECT_NE(std::get<std::string>(result).find(c.message), std::string::npos) << std::get<std::string>(result);
+    }
+}
+
 TEST(CaptureOptions, FrameLimitCountsTheFlagBytes)
 {
     const auto fits = [](const std::vector<std::string>& more) {
@@ -219,7 +273,8 @@ TEST(CaptureOptions, UsageNamesEveryOption)
     const std::string usage = captureUsage();
     for (const char* name : {"--port COMn", "--device PATH", "--baud B", "--cols M", "--rows N", "--protocol P",
                              "--flag V", "--out DIR", "--format F", "--raw FILE", "--frames K", "--seconds S",
-                             "--help", "--version", "$XDG_CONFIG_HOME/varnock/ports", "frame-000001.png"}) {
+                             "--help", "--version", "$XDG_CONFIG_HOME/varnock/ports", "frame-000001.png",
+                             "Don't know the size?", "--detect", "--replay FILE"}) {
         EXPECT_NE(usage.find(name), std::string::npos) << name;
     }
 }
