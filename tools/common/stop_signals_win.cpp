@@ -1,7 +1,9 @@
 // Windows: console control events stand in for the stop signals. Ctrl+C
 // counts as SIGINT, Ctrl+Break as SIGBREAK (the C runtime's number for it),
-// a closed console, a logoff or a shutdown as SIGTERM. The handler runs on a
-// thread of its own; the waits poll the line and wake on an event.
+// a closed console as SIGTERM. Logoff and shutdown are not among them: the
+// system sends those events only to console programs that load no user32,
+// and the tools load it (through Qt). The handler runs on a thread of its
+// own; the waits poll the line and wake on an event.
 #include "tools/common/stop_signals.h"
 
 #include "serial/com_name_win.h"
@@ -43,8 +45,6 @@ BOOL WINAPI onConsoleEvent(DWORD event)
         sig = SIGBREAK;
         break;
     case CTRL_CLOSE_EVENT:
-    case CTRL_LOGOFF_EVENT:
-    case CTRL_SHUTDOWN_EVENT:
         sig = SIGTERM;
         break;
     default:
