@@ -76,9 +76,9 @@ std::optional<std::string> apply(CaptureOptions& out, const common::OptionHelp& 
     const std::string name = o.name;
     switch (static_cast<opt::Id>(o.id)) {
     case opt::Port: {
-        const auto n = common::parseComName(value, kMaxPort);
+        const auto n = common::parseComName(value, common::highestPortName());
         if (!n)
-            return "--port wants COM1 to COM" + std::to_string(kMaxPort) + ", not \"" + value + "\"";
+            return "--port wants COM1 to COM" + std::to_string(common::highestPortName()) + ", not \"" + value + "\"";
         out.port = *n;
         return std::nullopt;
     }

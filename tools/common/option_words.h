@@ -60,6 +60,11 @@ std::string devicePathAsGiven(const std::string& path);
 // system; empty where the text says it all.
 std::string systemUsageNote();
 
+// The highest COMn that --port takes: where the viewer's port map names the
+// devices (POSIX) its COM15; on Windows, which numbers every new adapter
+// itself and often above 15, COM256 (\\.\COMn, listed by the viewer or not).
+int highestPortName();
+
 // COM1..COM<max> in any case; no leading zero.
 std::optional<int> parseComName(const std::string& text, int max);
 

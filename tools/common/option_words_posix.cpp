@@ -10,6 +10,11 @@ std::string devicePathAsGiven(const std::string& path)
     return "./" + path;
 }
 
+int highestPortName()
+{
+    return 15;
+}
+
 std::string systemUsageNote()
 {
     return {};

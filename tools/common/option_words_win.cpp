@@ -16,6 +16,11 @@ std::string devicePathAsGiven(const std::string& path)
     return path;
 }
 
+int highestPortName()
+{
+    return kHighestComName;
+}
+
 std::string systemUsageNote()
 {
     return "\nOn Windows --device takes COMn (the port \\\\.\\COMn) or a device path such as\n"
