@@ -3,7 +3,8 @@
 # its own, with no WINEPATH: a DLL or plugin the package lacks stops its programs there.
 #   the zip: what it holds (programs at the top, licence texts, every import of every program
 #     and DLL either shipped or Windows' own, no DLL nobody imports, nothing unstripped), then
-#     each program run from it, and the viewer's window opened;
+#     each program run from it, the simulator reading a JPEG and a GIF picture, and the
+#     viewer's window opened;
 #   the installer: silent install into Program Files, the viewer run from there, the Start-menu
 #     shortcut, the uninstaller, then a silent uninstall that leaves nothing behind.
 # Run under an X server (xvfb-run). Usage: package_test.sh BUILD_DIR VERSION
@@ -125,6 +126,8 @@ licences=(
   "licenses/GCC-exception-3.1.txt|GCC RUNTIME LIBRARY EXCEPTION"
   "licenses/mingw-w64-copyright.txt|mingw-w64-libraries/winpthreads"
   "licenses/Qt-third-party.txt|libpng"
+  "licenses/Qt-third-party.txt|LibJPEG-turbo"
+  "NOTICE.txt|imageformats\\qjpeg.dll"
 )
 for entry in "${licences[@]}"; do
   IFS='|' read -r file text <<<"$entry"
@@ -134,14 +137,14 @@ done
 # Nothing but the programs, DLLs, plugins and texts: no bin/, share/ or man pages.
 while read -r file; do
   case $file in
-    *.exe | *.dll | *.txt | platforms/*.dll | styles/*.dll | licenses/*.txt) ;;
+    *.exe | *.dll | *.txt | platforms/*.dll | styles/*.dll | imageformats/*.dll | licenses/*.txt) ;;
     *) fail "the zip holds $file" ;;
   esac
   case $file in
-    */*) case $file in platforms/* | styles/* | licenses/*) ;; *) fail "the zip holds $file" ;; esac ;;
+    */*) case $file in platforms/* | styles/* | imageformats/* | licenses/*) ;; *) fail "the zip holds $file" ;; esac ;;
   esac
 done <"$work/zip-files"
-for entry in "${programs[@]}" "platforms/qwindows.dll||"; do
+for entry in "${programs[@]}" "platforms/qwindows.dll||" "imageformats/qjpeg.dll||" "imageformats/qgif.dll||"; do
   exe=${entry%%|*}
   [ -f "$top/$exe" ] || fail "the zip has no $exe"
 done
@@ -172,6 +175,14 @@ done <"$work/shipped-dlls"
 
 # --- The zip's programs, run from it --------------------------------------------------------
 run_programs "C:\\$name"
+# The pictures are read before the port is opened: with a port that does not exist, a picture
+# read is told by the port's refusal, one Qt cannot read by its own message.
+images=$(cd "$(dirname "$0")/images" && pwd)
+for picture in gradient.jpg gradient.gif; do
+  cp "$images/$picture" "$WINEPREFIX/drive_c/$picture"
+  out=$(run "C:\\$name\\varnock-sim.exe" --image "C:\\$picture" --cols 8 --rows 6 --device COM99) || true
+  [[ $out == *"cannot use the device"* ]] || fail "varnock-sim.exe --image $picture from the zip: $out"
+done
 window_opens "C:\\$name\\varnock.exe" || fail "the viewer's window did not open from the zip"
 
 # --- The installer --------------------------------------------------------------------------
@@ -198,8 +209,14 @@ elif ! grep -aqi 'varnock\.exe' "$shortcut"; then
   fail "the Start-menu shortcut does not point to varnock.exe"
 fi
 
+# The installer keeps its folder under the vendor's key; the uninstaller takes both away.
+vendor_key='HKLM\Software\Varnock developers'
+wine reg query "$vendor_key" >/dev/null 2>&1 || fail "the installer wrote no $vendor_key"
 wine 'C:\Program Files\Varnock\Uninstall.exe' /S
 wineserver -w
+if wine reg query "$vendor_key" >/dev/null 2>&1; then
+  fail "the uninstaller left $vendor_key"
+fi
 [ ! -e "$installed" ] || fail "the uninstaller left $(cd "$installed" && find . | tr '\n' ' ')"
 [ -z "$shortcut" ] || [ ! -e "$shortcut" ] || fail "the uninstaller left the Start-menu shortcut"
 
