@@ -1,5 +1,6 @@
 #include "app/viewer_usage.h"
 
+#include "app/manual_note.h"
 #include "resources/version.h"
 
 namespace varnock::app {
@@ -20,7 +21,7 @@ std::string viewerHelpText()
           "pixel, 0 black to 255 white, M x N pixels a frame. In its window you\n"
           "describe the frame, pick the port (COM1 to COM15; varnock-ports lists them)\n"
           "and the rate, and watch the picture; it saves the picture as a BMP file.\n"
-          "The manual tells more: man varnock.\n"
+        + manualNote() + "\n"
           "\n"
           "  -h, --help     this text\n"
           "  --version      the product name and version\n"

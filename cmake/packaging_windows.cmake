@@ -77,6 +77,24 @@ install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION . RENAME LICENSE.txt)
 install(FILES ${CMAKE_BINARY_DIR}/NOTICE.txt DESTINATION .)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/resources/windows/licenses/ DESTINATION licenses)
 
+# The manual pages as text beside the programs (varnock.txt, varnock-sim.txt, ...): each
+# program's --help points there, as Windows has no man.
+find_program(VARNOCK_GROFF groff REQUIRED)
+file(GLOB VARNOCK_MAN_PAGES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/resources/man/*.1)
+set(VARNOCK_MAN_TEXTS)
+foreach(page ${VARNOCK_MAN_PAGES})
+  get_filename_component(name ${page} NAME_WE)
+  set(text ${CMAKE_BINARY_DIR}/manuals/${name}.txt)
+  add_custom_command(OUTPUT ${text}
+    COMMAND ${CMAKE_COMMAND} -DGROFF=${VARNOCK_GROFF} -DPAGE=${page} -DTEXT=${text}
+            -P ${PROJECT_SOURCE_DIR}/cmake/windows/man_to_text.cmake
+    DEPENDS ${page} ${PROJECT_SOURCE_DIR}/cmake/windows/man_to_text.cmake
+    VERBATIM)
+  list(APPEND VARNOCK_MAN_TEXTS ${text})
+endforeach()
+add_custom_target(varnock_manual_texts ALL DEPENDS ${VARNOCK_MAN_TEXTS})
+install(FILES ${VARNOCK_MAN_TEXTS} DESTINATION .)
+
 set(CPACK_GENERATOR ZIP NSIS)
 set(CPACK_PACKAGE_NAME Varnock)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})

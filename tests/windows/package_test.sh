@@ -175,6 +175,21 @@ done <"$work/shipped-dlls"
 
 # --- The zip's programs, run from it --------------------------------------------------------
 run_programs "C:\\$name"
+# Each program's --help points to its manual, a text beside it that the zip holds; the tools'
+# help tells Windows' ports before the options.
+for program in varnock varnock-capture varnock-sim varnock-ports; do
+  grep -qF "$program - " "$top/$program.txt" 2>/dev/null || fail "the zip has no manual $program.txt"
+  out=$(run "C:\\$name\\$program.exe" --help) || true
+  [[ $out == *"The manual tells more: $program.txt, beside $program.exe."* ]] \
+    || fail "$program.exe --help does not point to $program.txt: $out"
+  [[ $out == *"man $program"* ]] && fail "$program.exe --help sends a Windows user to man"
+  if [ "$program" != varnock ]; then
+    windows=$(grep -n -m 1 'On Windows\|^Windows has' <<<"$out" | cut -d: -f1)
+    first_option=$(grep -n -m 1 '^  --' <<<"$out" | cut -d: -f1)
+    [ -n "$windows" ] && [ "$windows" -lt "${first_option:-0}" ] \
+      || fail "$program.exe --help does not tell Windows' ways before the options"
+  fi
+done
 # The pictures are read before the port is opened: with a port that does not exist, a picture
 # read is told by the port's refusal, one Qt cannot read by its own message.
 images=$(cd "$(dirname "$0")/images" && pwd)

@@ -201,11 +201,10 @@ frame as a picture file, and the bytes as they came. Frames are cut from the
 stream one after another, each drawn by the viewer's own rules at one pixel a
 byte: a frame starts at the first byte read (or the byte after the previous
 frame) and ends at the last byte its picture used.
-
-)",
+)" + common::systemUsageNote() + "\n",
                              kSections, kOptions, R"(Options take their value as "--cols 8" or "--cols=8"; a repeated option counts
-once, the last one given.
-)" + common::systemUsageNote() + R"(
+once, the last one given. )" + common::manualNote("varnock-capture") + R"(
+
 Progress goes to stderr twice a second when it is a terminal; a summary line
 always. Exit status: 0 when it stopped as asked, 1 when the port cannot be
 opened, the device goes away or a file cannot be written (one line on stderr

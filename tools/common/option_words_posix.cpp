@@ -20,4 +20,9 @@ std::string systemUsageNote()
     return {};
 }
 
+std::string manualNote(const std::string& program)
+{
+    return "The manual tells more: man " + program + ".";
+}
+
 }  // namespace varnock::common
