@@ -31,11 +31,11 @@ QString describe(const DCB& dcb)
     static const char parities[] = "noems";
     return QStringLiteral("%1 %2%3%4 dtr=%5 rts=%6")
         .arg(dcb.BaudRate)
-        .arg(dcb.ByteSize)
+        .arg(static_cast<int>(dcb.ByteSize))
         .arg(QLatin1Char(dcb.Parity < 5 ? parities[dcb.Parity] : '?'))
         .arg(dcb.StopBits == ONESTOPBIT ? QStringLiteral("1") : dcb.StopBits == TWOSTOPBITS ? QStringLiteral("2") : QStringLiteral("1.5"))
-        .arg(dcb.fDtrControl)
-        .arg(dcb.fRtsControl);
+        .arg(static_cast<int>(dcb.fDtrControl))
+        .arg(static_cast<int>(dcb.fRtsControl));
 }
 
 // What drivers refuse (SetCommState's documented failures and the checks of
@@ -344,9 +344,11 @@ BOOL ScriptedDriver::readFile(HANDLE handle, void* data, DWORD size, DWORD* got)
     if (port->script.holdReads && port->readError == 0) {
         // Held until cancelled: a driver that waits for bytes whatever the timeouts say.
         ++m_heldReads;
+        m_blockedThreads.insert(thread);
         m_changed.wait(lock, [&] { return m_released || m_cancelledThreads.count(thread) || port->readError != 0; });
-        --m_heldReads;
+        m_blockedThreads.erase(thread);
         m_cancelledThreads.erase(thread);
+        --m_heldReads;
         if (port->readError == 0) {
             SetLastError(ERROR_OPERATION_ABORTED);
             return FALSE;
@@ -381,11 +383,16 @@ BOOL ScriptedDriver::writeFile(HANDLE handle, DWORD size, DWORD* written)
     const DWORD thread = GetCurrentThreadId();
     const DWORD total = open->timeouts.WriteTotalTimeoutConstant + open->timeouts.WriteTotalTimeoutMultiplier * size;
     const auto stopped = [&] { return m_released || m_cancelledThreads.count(thread) > 0; };
+    m_blockedThreads.insert(thread);
+    bool timedOut = false;
     if (total == 0)
         m_changed.wait(lock, stopped);
-    else if (!m_changed.wait_for(lock, std::chrono::milliseconds(total), stopped))
-        return TRUE;  // the timeout: a short write, which the driver completes as a success
+    else
+        timedOut = !m_changed.wait_for(lock, std::chrono::milliseconds(total), stopped);
+    m_blockedThreads.erase(thread);
     m_cancelledThreads.erase(thread);
+    if (timedOut)
+        return TRUE;  // the timeout: a short write, which the driver completes as a success
     SetLastError(ERROR_OPERATION_ABORTED);
     return FALSE;
 }
@@ -435,7 +442,12 @@ DWORD ScriptedDriver::queryDosDevice(LPCWSTR name, LPWSTR target, DWORD size)
 BOOL ScriptedDriver::cancelSynchronousIo(HANDLE thread)
 {
     const std::lock_guard<std::mutex> lock(m_mutex);
-    m_cancelledThreads.insert(GetThreadId(thread));
+    const DWORD id = GetThreadId(thread);
+    if (m_blockedThreads.count(id) == 0) {
+        SetLastError(ERROR_NOT_FOUND);  // no I/O of that thread waits in the driver
+        return FALSE;
+    }
+    m_cancelledThreads.insert(id);
     m_changed.notify_all();
     return TRUE;
 }

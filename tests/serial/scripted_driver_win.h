@@ -97,6 +97,7 @@ private:
     std::condition_variable m_changed;
     std::map<QString, std::shared_ptr<Port>> m_ports;
     std::map<HANDLE, std::unique_ptr<Open>> m_opens;
+    std::set<DWORD> m_blockedThreads;  // threads whose read or write waits in the driver
     std::set<DWORD> m_cancelledThreads;
     QStringList m_calls;
     int m_heldReads = 0;
