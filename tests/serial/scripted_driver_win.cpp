@@ -385,10 +385,20 @@ BOOL ScriptedDriver::writeFile(HANDLE handle, DWORD size, DWORD* written)
     const auto stopped = [&] { return m_released || m_cancelledThreads.count(thread) > 0; };
     m_blockedThreads.insert(thread);
     bool timedOut = false;
-    if (total == 0)
+    if (total == 0) {
         m_changed.wait(lock, stopped);
-    else
-        timedOut = !m_changed.wait_for(lock, std::chrono::milliseconds(total), stopped);
+    } else {
+        // Slept in steps rather than in a timed wait on the condition: the
+        // process's other threads (a console event's) run meanwhile as they
+        // do beside a driver's wait.
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(total);
+        while (!stopped() && std::chrono::steady_clock::now() < end) {
+            lock.unlock();
+            Sleep(5);
+            lock.lock();
+        }
+        timedOut = !stopped();
+    }
     m_blockedThreads.erase(thread);
     m_cancelledThreads.erase(thread);
     if (timedOut)
