@@ -13,6 +13,7 @@ using Clock = std::chrono::steady_clock;
 struct Watched {
     QString path;
     Clock::time_point lookedUp;
+    bool known = false;  // the system had the name at the open
     bool gone = false;
 };
 
@@ -43,8 +44,11 @@ bool comNameGone(const QString& path)
 
 void watchComName(HANDLE line, const QString& path)
 {
+    // Wine's COM ports (links in its dosdevices folder) open but are no names
+    // QueryDosDeviceW knows: only a name known at the open can go.
+    const bool known = !comNameGone(path);
     const std::lock_guard<std::mutex> lock(g_mutex);
-    watched()[line] = Watched{path, Clock::now(), false};
+    watched()[line] = Watched{path, Clock::now(), known, false};
 }
 
 void unwatchComName(HANDLE line)
@@ -59,7 +63,7 @@ bool watchedComNameGone(HANDLE line)
     {
         const std::lock_guard<std::mutex> lock(g_mutex);
         const auto it = watched().find(line);
-        if (it == watched().end())
+        if (it == watched().end() || !it->second.known)
             return false;
         if (it->second.gone || Clock::now() < it->second.lookedUp + kNamePoll)
             return it->second.gone;

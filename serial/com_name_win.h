@@ -17,9 +17,9 @@ constexpr std::chrono::milliseconds kNamePoll{250};
 // "COM5" of \\.\COM5, COM5 or \\.\com5.
 QString deviceName(const QString& path);
 
-// The system says no object of that name exists. Any other answer, an
-// error included, leaves the name standing: under Wine a port's name is
-// found without a target (0 with no error set).
+// The system says no object of that name exists (ERROR_FILE_NOT_FOUND);
+// any other answer leaves the name standing. Under Wine a COM port linked
+// in the prefix's dosdevices folder opens, but has no such name.
 bool comNameGone(const QString& path);
 
 // The names of open lines by handle, for the tools' waits, which get only
@@ -27,7 +27,8 @@ bool comNameGone(const QString& path);
 void watchComName(HANDLE line, const QString& path);
 void unwatchComName(HANDLE line);
 // The line's name is gone, looked up at most once per kNamePoll (between
-// lookups the last answer stands). False for a handle nobody watches.
+// lookups the last answer stands). False for a handle nobody watches, and
+// for a name the system did not know at the open (Wine's COM ports).
 bool watchedComNameGone(HANDLE line);
 
 }  // namespace varnock::serial

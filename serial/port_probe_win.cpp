@@ -1,6 +1,5 @@
 #include "serial/port_probe.h"
 
-#include "serial/com_name_win.h"
 #include "serial/comm_api_win.h"
 #include "serial/open_guard.h"
 
@@ -21,9 +20,9 @@ bool heldByLockFile(const QString&)
 
 bool probeDevice(const QString& path)
 {
-    // A name the system does not know is not opened: an open of a COM name
-    // may act (an outgoing Bluetooth port tries to connect for seconds).
-    if (path.isEmpty() || comNameGone(path) || heldByAnotherOpen(path))
+    // Every name is opened, also one QueryDosDeviceW does not know: Wine's
+    // COM ports are such names, and they open.
+    if (path.isEmpty() || heldByAnotherOpen(path))
         return false;
     // Exclusive, as the port will be opened: a port another program holds
     // refuses. Nothing is set on the line, and it is closed again at once.

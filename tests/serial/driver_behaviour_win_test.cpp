@@ -293,8 +293,7 @@ TEST_F(DriverBehaviour, LossesTheDriverReportsAreCounted)
 }
 
 // Outgoing Bluetooth ports try to connect for seconds on every open: the
-// list waits for the slowest, and names the system does not have are not
-// opened at all.
+// list waits for the slowest.
 TEST_F(DriverBehaviour, SlowPortsFillTheListSideBySide)
 {
     PortScript slow;
@@ -306,13 +305,6 @@ TEST_F(DriverBehaviour, SlowPortsFillTheListSideBySide)
     const double seconds = secondsSince(start);
     EXPECT_EQ(listed, QList<int>({3, 7, 11}));
     EXPECT_LT(seconds, 3.5);
-    for (const QString& call : driver.calls()) {
-        if (call.startsWith(QLatin1String("CreateFileW"))) {
-            EXPECT_TRUE(call.endsWith(QLatin1String(" COM3")) || call.endsWith(QLatin1String(" COM7"))
-                        || call.endsWith(QLatin1String(" COM11")))
-                << qPrintable(call) << " does not exist, and was opened";
-        }
-    }
     std::printf("three ports of 2.5 s each listed in %.2f s\n", seconds);
 }
 
