@@ -16,11 +16,8 @@ bool CVarnockDlg::EnumeratePorts()
 {
     m_ctrlPort->clear();
     const varnock::serial::PortMap portMap;
-    for (int i = 1; i <= 15; ++i) {
-        const QString strDevice = portMap.devicePath(i);
-        if (!strDevice.isEmpty() && varnock::serial::probeDevice(strDevice))
-            m_ctrlPort->addItem(QStringLiteral("COM%1").arg(i));
-    }
+    for (int i : varnock::serial::usablePorts(portMap))
+        m_ctrlPort->addItem(QStringLiteral("COM%1").arg(i));
     m_ctrlPort->setCurrentIndex(-1);
     // Opens use the devices this list shows, not what is plugged in later.
     m_ctrlComm.SetPortMap(portMap);

@@ -1,5 +1,6 @@
 #include "app/viewer_usage.h"
 
+#include "app/manual_note.h"
 #include "resources/version.h"
 
 #include <QCoreApplication>
@@ -30,9 +31,8 @@ std::string viewerHelpText()
              "sensor on a microcontroller, sends over a serial port: every byte is one\n"
              "pixel, 0 black to 255 white, M x N pixels a frame. In its window you\n"
              "describe the frame, pick the port (COM1 to COM15; varnock-ports lists them)\n"
-             "and the rate, and watch the picture; it saves the picture as a BMP file.\n"
-             "The manual tells more: man varnock.\n"))
-        + "\n"
+             "and the rate, and watch the picture; it saves the picture as a BMP file.\n"))
+        + manualNote() + "\n\n"
         + translated(QT_TRANSLATE_NOOP("varnock::app::ViewerUsage", "  -h, --help        this text\n"))
         + translated(QT_TRANSLATE_NOOP("varnock::app::ViewerUsage", "  --version         the product name and version\n"))
         + translated(QT_TRANSLATE_NOOP("varnock::app::ViewerUsage", "  --language zh|en  the window's language: Chinese (zh, the default) or\n"

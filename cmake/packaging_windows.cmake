@@ -13,7 +13,7 @@ endif()
 
 # Qt loads its plugins by name at run time, so no import table lists them: the platform plugin,
 # and the native style where Qt has it (without it Widgets falls back to its built-in style).
-# Images are BMP and PNG, both built into Qt Gui: no image format plugins.
+# BMP and PNG are built into Qt Gui; the simulator's --image reads JPEG and GIF through plugins.
 set(VARNOCK_QT_PLUGINS Qt6::QWindowsIntegrationPlugin)
 install(FILES $<TARGET_FILE:Qt6::QWindowsIntegrationPlugin> DESTINATION platforms)
 set(VARNOCK_PACKAGE_PE)
@@ -21,6 +21,13 @@ foreach(program ${VARNOCK_WINDOWS_PROGRAMS})
   list(APPEND VARNOCK_PACKAGE_PE $<TARGET_FILE_NAME:${program}>)
 endforeach()
 list(APPEND VARNOCK_PACKAGE_PE platforms/$<TARGET_FILE_NAME:Qt6::QWindowsIntegrationPlugin>)
+foreach(plugin QJpegPlugin QGifPlugin)
+  if(NOT TARGET Qt6::${plugin})
+    message(FATAL_ERROR "The Windows Qt has no ${plugin}: build it with scripts/windows/build-qt.sh")
+  endif()
+  install(FILES $<TARGET_FILE:Qt6::${plugin}> DESTINATION imageformats)
+  list(APPEND VARNOCK_PACKAGE_PE imageformats/$<TARGET_FILE_NAME:Qt6::${plugin}>)
+endforeach()
 set(VARNOCK_NOTICE_STYLE "")
 if(TARGET Qt6::QWindowsVistaStylePlugin)
   install(FILES $<TARGET_FILE:Qt6::QWindowsVistaStylePlugin> DESTINATION styles)
@@ -82,6 +89,24 @@ install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION . RENAME LICENSE.txt)
 install(FILES ${CMAKE_BINARY_DIR}/NOTICE.txt DESTINATION .)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/resources/windows/licenses/ DESTINATION licenses)
 
+# The manual pages as text beside the programs (varnock.txt, varnock-sim.txt, ...): each
+# program's --help points there, as Windows has no man.
+find_program(VARNOCK_GROFF groff REQUIRED)
+file(GLOB VARNOCK_MAN_PAGES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/resources/man/*.1)
+set(VARNOCK_MAN_TEXTS)
+foreach(page ${VARNOCK_MAN_PAGES})
+  get_filename_component(name ${page} NAME_WE)
+  set(text ${CMAKE_BINARY_DIR}/manuals/${name}.txt)
+  add_custom_command(OUTPUT ${text}
+    COMMAND ${CMAKE_COMMAND} -DGROFF=${VARNOCK_GROFF} -DPAGE=${page} -DTEXT=${text}
+            -P ${PROJECT_SOURCE_DIR}/cmake/windows/man_to_text.cmake
+    DEPENDS ${page} ${PROJECT_SOURCE_DIR}/cmake/windows/man_to_text.cmake
+    VERBATIM)
+  list(APPEND VARNOCK_MAN_TEXTS ${text})
+endforeach()
+add_custom_target(varnock_manual_texts ALL DEPENDS ${VARNOCK_MAN_TEXTS})
+install(FILES ${VARNOCK_MAN_TEXTS} DESTINATION .)
+
 set(CPACK_GENERATOR ZIP NSIS)
 set(CPACK_PACKAGE_NAME Varnock)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
@@ -117,6 +142,17 @@ if(at EQUAL -1)
 endif()
 string(REPLACE "${anchor}" "${anchor}  Target amd64-unicode\n  !define MUI_LICENSEPAGE_TEXT_TOP \"SPDX-License-Identifier: MIT\"\n"
   nsis_template "${nsis_template}")
+# The uninstaller removes the vendor's key too once it is empty ("Software\Varnock developers"
+# would stay behind otherwise): after the last removal of the program's own key beneath it.
+set(anchor "  DeleteRegKey /ifempty SHCTX \"Software\\@CPACK_PACKAGE_VENDOR@\\@CPACK_PACKAGE_INSTALL_REGISTRY_KEY@\"\n")
+string(FIND "${nsis_template}" "${anchor}" at REVERSE)
+if(at EQUAL -1)
+  message(FATAL_ERROR "CMake's NSIS.template.in has no last removal of the program's key to follow")
+endif()
+string(SUBSTRING "${nsis_template}" 0 ${at} before)
+string(SUBSTRING "${nsis_template}" ${at} -1 after)
+string(REPLACE "${anchor}" "${anchor}  DeleteRegKey /ifempty SHCTX \"Software\\@CPACK_PACKAGE_VENDOR@\"\n" after "${after}")
+set(nsis_template "${before}${after}")
 file(WRITE ${CMAKE_BINARY_DIR}/cpack-templates/NSIS.template.in "${nsis_template}")
 list(PREPEND CMAKE_MODULE_PATH ${CMAKE_BINARY_DIR}/cpack-templates)
 

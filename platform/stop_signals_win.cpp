@@ -1,5 +1,7 @@
-// Windows: console control events (Ctrl+C, Ctrl+Break, the console closed, a
-// logoff or a shutdown) through SetConsoleCtrlHandler. The system calls the
+// Windows: console control events (Ctrl+C, Ctrl+Break, the console closed)
+// through SetConsoleCtrlHandler. A logoff or a shutdown is not one of them:
+// the system sends those to console programs without user32 only, and the
+// viewer, a window, hears of them through its window (Qt's session end). The system calls the
 // handler on a thread of its own, which queues stopRequested to the object's
 // thread. The handler is installed whether or not the viewer has a console
 // (a window program mostly has none), so isActive() says only whether it is
@@ -27,8 +29,6 @@ BOOL WINAPI onConsoleEvent(DWORD event)
     case CTRL_C_EVENT:
     case CTRL_BREAK_EVENT:
     case CTRL_CLOSE_EVENT:
-    case CTRL_LOGOFF_EVENT:
-    case CTRL_SHUTDOWN_EVENT:
         break;
     default:
         return FALSE;

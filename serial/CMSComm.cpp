@@ -52,15 +52,10 @@ void CMSComm::SetPortOpen(bool bOpen)
     const QString path = m_portMap->openPath(m_nCommPort);
     if (path.isEmpty())
         throw commError(QStringLiteral("COM%1: no such device").arg(m_nCommPort));
-    if (!m_pPort->open(path, SerialPort::Access::ReadWrite, SerialPort::Delivery::Events))
+    // Settings given while closed take effect with the open, in the same
+    // step; an open they cannot have releases the device again.
+    if (!m_pPort->open(path, SerialPort::Access::ReadWrite, SerialPort::Delivery::Events, m_settings))
         throw commError(QStringLiteral("%1: %2").arg(path, m_pPort->errorString()));
-    // Settings given while closed take effect with the open; an open they
-    // cannot have releases the device again.
-    const QString refused = m_pPort->apply(m_settings);
-    if (!refused.isEmpty()) {
-        m_pPort->close();
-        throw commError(QStringLiteral("%1: %2").arg(path, refused));
-    }
     // USB adapters that wait for DTR start sending now.
     m_pPort->setDataTerminalReady(true);
 }

@@ -8,11 +8,20 @@
 // lock files are only read.
 // Windows: an exclusive open of the port succeeds (and no port of ours holds
 // it); it is closed again at once, nothing set on the line.
+#include <QList>
 #include <QString>
 
 namespace varnock::serial {
 
+class PortMap;
+
 bool probeDevice(const QString& path);
+
+// The numbers of `map`'s ports whose device can serve now (probeDevice), in
+// order. The ports are probed side by side: an open can take seconds (an
+// outgoing Bluetooth port tries to connect), and the list then waits for the
+// slowest port, not for the sum of them.
+QList<int> usablePorts(const PortMap& map);
 
 // Where QSerialPort keeps the lock of a device it opens by `path`: its
 // lock file name in the first of its folders that is readable and either

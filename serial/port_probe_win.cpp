@@ -1,5 +1,6 @@
 #include "serial/port_probe.h"
 
+#include "serial/comm_api_win.h"
 #include "serial/open_guard.h"
 
 #include <windows.h>
@@ -19,15 +20,18 @@ bool heldByLockFile(const QString&)
 
 bool probeDevice(const QString& path)
 {
+    // Every name is opened, also one QueryDosDeviceW does not know: Wine's
+    // COM ports are such names, and they open.
     if (path.isEmpty() || heldByAnotherOpen(path))
         return false;
     // Exclusive, as the port will be opened: a port another program holds
     // refuses. Nothing is set on the line, and it is closed again at once.
-    const HANDLE handle = CreateFileW(reinterpret_cast<const wchar_t*>(path.utf16()), GENERIC_READ | GENERIC_WRITE, 0,
-                                      nullptr, OPEN_EXISTING, 0, nullptr);
+    const CommApi& api = commApi();
+    const HANDLE handle = api.createFile(reinterpret_cast<const wchar_t*>(path.utf16()), GENERIC_READ | GENERIC_WRITE,
+                                         0, nullptr, OPEN_EXISTING, 0, nullptr);
     if (handle == INVALID_HANDLE_VALUE)
         return false;
-    CloseHandle(handle);
+    api.closeHandle(handle);
     return true;
 }
 

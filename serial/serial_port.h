@@ -6,22 +6,27 @@
 // The bytes come one of two ways:
 // - Events: the port reads in the background and raises readyRead() on the
 //   thread it lives in; read() and readAll() take the bytes. At most
-//   kReadBufferSize bytes wait unread; beyond that the port stops reading
-//   and the line holds the device back.
+//   kReadBufferSize bytes wait unread; beyond that the port stops reading.
+//   What the device sends meanwhile waits in the system's queue while there
+//   is room: a pseudo-terminal then holds its writer back, but a real line
+//   has no flow control, and once the driver's queue is full its bytes are
+//   lost (on Windows ClearCommError reports them: CE_RXOVER, CE_OVERRUN).
 // - Direct: the user reads and writes handle() itself and runs no event loop
 //   over the port; readyRead() and lost() never come, read() finds nothing.
 //   POSIX: handle() is the descriptor, non-blocking and raw with VMIN = 0:
 //   a read returns at once, 0 bytes when nothing waits; a write returns at
 //   once, EAGAIN when the line is full. A hung-up line polls POLLHUP.
 //   Windows: handle() is a HANDLE opened without FILE_FLAG_OVERLAPPED whose
-//   COMMTIMEOUTS are ReadIntervalTimeout = MAXDWORD and every other field 0:
-//   ReadFile returns at once with what waits (0 bytes when nothing does) and
-//   WriteFile has no timeout (it returns once every byte is queued).
-//   ClearCommError tells what waits (cbInQue) and what is still to go out
-//   (cbOutQue). A device that went away shows as ClearCommError failing:
-//   under Wine a hung-up pseudo-terminal keeps reading 0 bytes without an
-//   error, while ClearCommError, GetCommState and WriteFile fail with
-//   ERROR_NOT_READY.
+//   COMMTIMEOUTS are ReadIntervalTimeout = MAXDWORD, WriteTotalTimeoutConstant
+//   = 100 ms and every other field 0: ReadFile returns at once with what
+//   waits (0 bytes when nothing does) and WriteFile returns once every byte
+//   is queued or after 100 ms with fewer (a device that stopped reading).
+//   ClearCommError tells what waits (cbInQue), what is still to go out
+//   (cbOutQue) and the losses since it was last asked. A device that went
+//   away shows as ClearCommError failing, or as its COM name gone (some
+//   drivers read 0 bytes for ever after an unplugging): under Wine a hung-up
+//   pseudo-terminal keeps reading 0 bytes without an error, while
+//   ClearCommError, GetCommState and WriteFile fail with ERROR_NOT_READY.
 #include "serial/comm_settings.h"
 
 #include <QByteArray>
@@ -50,10 +55,15 @@ public:
     SerialPort(const SerialPort&) = delete;
     SerialPort& operator=(const SerialPort&) = delete;
 
-    // Opens the device exclusively, raw and without flow control, as the
-    // line was set last. A device that is missing, held by another program
+    // Opens the device exclusively, raw and without flow control, as this
+    // port was set last (9600 8N1 at first on Windows; POSIX keeps what
+    // QSerialPort was given). A device that is missing, held by another program
     // or not ours to open is refused: false, and errorString() says why.
     bool open(const QString& path, Access access, Delivery delivery);
+    // The same with `settings` taken in the same step: the line has its rate
+    // before DTR goes up and before what waits is thrown away, so nothing
+    // read at another rate is kept. Settings it cannot have refuse the open.
+    bool open(const QString& path, Access access, Delivery delivery, const CommSettings& settings);
     // Closes; what waited unread is gone. Nothing when closed.
     void close();
     bool isOpen() const;
@@ -91,6 +101,8 @@ signals:
     void lost();
 
 private:
+    // Why the line cannot have `settings` whatever the device; empty when it can.
+    static QString refusal(const CommSettings& settings);
     QString applyToLine(const CommSettings& settings);
 
     class Private;

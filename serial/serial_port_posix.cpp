@@ -141,6 +141,19 @@ bool SerialPort::open(const QString& path, Access access, Delivery delivery)
     return true;
 }
 
+bool SerialPort::open(const QString& path, Access access, Delivery delivery, const CommSettings& settings)
+{
+    if (!d->port.isOpen()) {
+        if (const QString refused = refusal(settings); !refused.isEmpty()) {
+            d->error = refused;
+            return false;
+        }
+        // Closed, the port keeps them for its open.
+        applyToLine(settings);
+    }
+    return open(path, access, delivery);
+}
+
 void SerialPort::close()
 {
     ++d->generation;

@@ -1,5 +1,8 @@
 #include "serial/serial_port.h"
 
+#include "serial/com_name_win.h"
+#include "serial/comm_api_win.h"
+#include "serial/comm_state_win.h"
 #include "serial/open_guard.h"
 
 #include <QMetaObject>
@@ -27,6 +30,9 @@ using namespace std::chrono_literals;
 constexpr auto kIdleRest = 10ms;
 // The most one read takes, and what the driver is asked to queue each way.
 constexpr DWORD kChunk = 64 * 1024;
+// How often a close asks a read the driver holds to end, until the reader
+// has ended: it may just be entering one when first asked.
+constexpr auto kCancelRepeat = 20ms;
 
 const wchar_t* wide(const QString& text)
 {
@@ -58,7 +64,17 @@ QString lastErrorText()
 // \\.\COM5, COM5 and \\.\com5 are one port; object names take no backslash.
 QString guardName(const QString& path)
 {
-    return QStringLiteral("Local\\varnock-port-") + path.section(QLatin1Char('\\'), -1).toUpper();
+    return QStringLiteral("Local\\varnock-port-") + deviceName(path);
+}
+
+// A handle to the calling thread that another thread can cancel its I/O by.
+HANDLE currentThread()
+{
+    HANDLE thread = nullptr;
+    if (!DuplicateHandle(GetCurrentProcess(), GetCurrentThread(), GetCurrentProcess(), &thread, 0, FALSE,
+                         DUPLICATE_SAME_ACCESS))
+        return nullptr;
+    return thread;
 }
 
 }  // namespace
@@ -77,6 +93,8 @@ public:
     explicit Private(SerialPort* q) : q(q) {}
 
     void readLoop(quint64 at);
+    void readUntilStopOrLoss(quint64 at);
+    void stopReader();
     void deliverReadyRead(quint64 at);
     void deliverLost(quint64 at);
     bool isOpen() const { return handle != INVALID_HANDLE_VALUE; }
@@ -85,6 +103,8 @@ public:
     HANDLE handle = INVALID_HANDLE_VALUE;
     HANDLE guard = nullptr;
     Delivery delivery = Delivery::Direct;
+    CommSettings settings;  // what the line was set to last
+    bool dataTerminalReady = true;
     QString error;
     quint64 generation = 0;  // one per open: a posting of one is not the next one's
     std::thread reader;
@@ -97,6 +117,8 @@ public:
     bool stop = false;
     bool posted = false;  // a readyRead is on its way to the port's thread
     bool gone = false;    // the reader found the device gone and ended
+    bool ended = false;   // the reader returned
+    HANDLE readerThread = nullptr;  // for a close to cancel a read the driver holds
     quint64 passesStarted = 0;
     quint64 passesDone = 0;
     quint64 fetchWanted = 0;  // the pass a fetch waits for
@@ -104,7 +126,21 @@ public:
 
 void SerialPort::Private::readLoop(quint64 at)
 {
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        readerThread = currentThread();
+    }
+    readUntilStopOrLoss(at);
+    const std::lock_guard<std::mutex> lock(mutex);
+    ended = true;
+    passed.notify_all();
+}
+
+void SerialPort::Private::readUntilStopOrLoss(quint64 at)
+{
+    const CommApi& api = commApi();
     std::vector<char> chunk(kChunk);
+    auto nameLookedUp = std::chrono::steady_clock::now();
     std::unique_lock<std::mutex> lock(mutex);
     while (!stop) {
         const qint64 room = kReadBufferSize - buffer.size();
@@ -115,12 +151,19 @@ void SerialPort::Private::readLoop(quint64 at)
         const quint64 pass = ++passesStarted;
         lock.unlock();
         DWORD got = 0;
-        const BOOL read = ReadFile(handle, chunk.data(), static_cast<DWORD>(std::min<qint64>(room, kChunk)), &got, nullptr);
+        const BOOL read = api.readFile(handle, chunk.data(), static_cast<DWORD>(std::min<qint64>(room, kChunk)), &got, nullptr);
         // A hung-up pseudo-terminal under Wine still reads 0 bytes without
         // an error; asking for the line's state fails (ERROR_NOT_READY).
         DWORD errors = 0;
         COMSTAT status{};
-        const bool alive = read && ClearCommError(handle, &errors, &status);
+        bool alive = read && api.clearCommError(handle, &errors, &status);
+        // Some drivers read 0 bytes for ever once their device is pulled
+        // out; its name goes with it.
+        const auto now = std::chrono::steady_clock::now();
+        if (alive && got == 0 && now >= nameLookedUp + kNamePoll) {
+            nameLookedUp = now;
+            alive = !watchedComNameGone(handle);
+        }
         lock.lock();
         if (got > 0) {
             buffer.append(chunk.data(), static_cast<qsizetype>(got));
@@ -131,15 +174,40 @@ void SerialPort::Private::readLoop(quint64 at)
         }
         passesDone = pass;
         if (!alive) {
-            gone = true;
+            // A read our own close cancelled is no loss.
+            if (!stop) {
+                gone = true;
+                QMetaObject::invokeMethod(q, [this, at] { deliverLost(at); }, Qt::QueuedConnection);
+            }
             passed.notify_all();
-            QMetaObject::invokeMethod(q, [this, at] { deliverLost(at); }, Qt::QueuedConnection);
             return;
         }
         passed.notify_all();
         if (got == 0)
             wake.wait_for(lock, kIdleRest, [this] { return stop || fetchWanted > passesDone; });
     }
+}
+
+// Ends the reader, whatever the driver does with its read: a synchronous
+// read that waits in the driver ends only when cancelled.
+void SerialPort::Private::stopReader()
+{
+    if (!reader.joinable())
+        return;
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        stop = true;
+        wake.notify_all();
+        while (!ended) {
+            if (readerThread != nullptr)
+                commApi().cancelSynchronousIo(readerThread);
+            passed.wait_for(lock, kCancelRepeat);
+        }
+    }
+    reader.join();
+    if (readerThread != nullptr)
+        CloseHandle(readerThread);
+    readerThread = nullptr;
 }
 
 void SerialPort::Private::deliverReadyRead(quint64 at)
@@ -173,10 +241,20 @@ SerialPort::~SerialPort()
 
 bool SerialPort::open(const QString& path, Access access, Delivery delivery)
 {
+    return open(path, access, delivery, d->settings);
+}
+
+bool SerialPort::open(const QString& path, Access access, Delivery delivery, const CommSettings& settings)
+{
     if (d->isOpen()) {
         d->error = QStringLiteral("already open");
         return false;
     }
+    if (const QString refused = refusal(settings); !refused.isEmpty()) {
+        d->error = refused;
+        return false;
+    }
+    const CommApi& api = commApi();
     const HANDLE guard = CreateMutexW(nullptr, FALSE, wide(guardName(path)));
     if (guard != nullptr && GetLastError() == ERROR_ALREADY_EXISTS) {
         CloseHandle(guard);
@@ -189,7 +267,7 @@ bool SerialPort::open(const QString& path, Access access, Delivery delivery)
     if (access != Access::Read)
         rights |= GENERIC_WRITE;
     // No sharing: Windows refuses any other open while this one lasts.
-    const HANDLE handle = CreateFileW(wide(path), rights, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    const HANDLE handle = api.createFile(wide(path), rights, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
         d->error = lastErrorText();
         if (guard != nullptr)
@@ -198,43 +276,31 @@ bool SerialPort::open(const QString& path, Access access, Delivery delivery)
     }
     const auto refuse = [&] {
         d->error = lastErrorText();
-        CloseHandle(handle);
+        api.closeHandle(handle);
         if (guard != nullptr)
             CloseHandle(guard);
         return false;
     };
-    // Raw bytes, no flow control either way, DTR and RTS up; rate and
-    // framing stay as the line had them until apply().
-    DCB dcb{};
-    dcb.DCBlength = sizeof dcb;
-    if (!GetCommState(handle, &dcb))
-        return refuse();
-    dcb.fBinary = TRUE;
-    dcb.fOutxCtsFlow = FALSE;
-    dcb.fOutxDsrFlow = FALSE;
-    dcb.fDtrControl = DTR_CONTROL_ENABLE;
-    dcb.fDsrSensitivity = FALSE;
-    dcb.fTXContinueOnXoff = TRUE;
-    dcb.fOutX = FALSE;
-    dcb.fInX = FALSE;
-    dcb.fErrorChar = FALSE;
-    dcb.fNull = FALSE;
-    dcb.fRtsControl = RTS_CONTROL_ENABLE;
-    dcb.fAbortOnError = FALSE;
-    if (!SetCommState(handle, &dcb))
-        return refuse();
     // The queue sizes are a wish the driver may ignore.
-    SetupComm(handle, kChunk, kChunk);
-    // Both deliveries read this way: the header tells the Direct users.
-    COMMTIMEOUTS timeouts{};
-    timeouts.ReadIntervalTimeout = MAXDWORD;
-    if (!SetCommTimeouts(handle, &timeouts))
+    api.setupComm(handle, kChunk, kChunk);
+    // Everything in one step: the rate and framing are right before DTR goes
+    // up (a device may start sending on it), and RTS stays down.
+    DCB dcb = lineStateFor(settings, true);
+    if (!api.setCommState(handle, &dcb))
         return refuse();
-    PurgeComm(handle, PURGE_RXABORT | PURGE_RXCLEAR | PURGE_TXABORT | PURGE_TXCLEAR);
+    // Both deliveries read this way: the header tells the Direct users.
+    COMMTIMEOUTS timeouts = lineTimeouts();
+    if (!api.setCommTimeouts(handle, &timeouts))
+        return refuse();
+    // What came before the line had its settings is gone.
+    api.purgeComm(handle, PURGE_RXABORT | PURGE_RXCLEAR | PURGE_TXABORT | PURGE_TXCLEAR);
 
     d->handle = handle;
     d->guard = guard;
     d->delivery = delivery;
+    d->settings = settings;
+    d->dataTerminalReady = true;
+    watchComName(handle, path);
     const quint64 at = ++d->generation;
     if (delivery == Delivery::Events && access != Access::Write)
         d->reader = std::thread([this, at] { d->readLoop(at); });
@@ -244,16 +310,11 @@ bool SerialPort::open(const QString& path, Access access, Delivery delivery)
 void SerialPort::close()
 {
     ++d->generation;
-    if (d->reader.joinable()) {
-        {
-            const std::lock_guard<std::mutex> lock(d->mutex);
-            d->stop = true;
-        }
-        d->wake.notify_all();
-        d->reader.join();
+    d->stopReader();
+    if (d->isOpen()) {
+        unwatchComName(d->handle);
+        commApi().closeHandle(d->handle);
     }
-    if (d->isOpen())
-        CloseHandle(d->handle);
     if (d->guard != nullptr)
         CloseHandle(d->guard);
     d->handle = INVALID_HANDLE_VALUE;
@@ -263,6 +324,7 @@ void SerialPort::close()
     d->stop = false;
     d->posted = false;
     d->gone = false;
+    d->ended = false;
     d->passesStarted = d->passesDone = d->fetchWanted = 0;
 }
 
@@ -273,34 +335,17 @@ bool SerialPort::isOpen() const
 
 QString SerialPort::applyToLine(const CommSettings& settings)
 {
-    DCB dcb{};
-    dcb.DCBlength = sizeof dcb;
-    if (!GetCommState(d->handle, &dcb))
+    DCB dcb = lineStateFor(settings, d->dataTerminalReady);
+    if (!commApi().setCommState(d->handle, &dcb))
         return d->error = lastErrorText();
-    dcb.BaudRate = static_cast<DWORD>(settings.baudRate);
-    dcb.ByteSize = static_cast<BYTE>(settings.dataBits);
-    switch (settings.parity) {
-    case Parity::None: dcb.Parity = NOPARITY; break;
-    case Parity::Even: dcb.Parity = EVENPARITY; break;
-    case Parity::Odd: dcb.Parity = ODDPARITY; break;
-    case Parity::Mark: dcb.Parity = MARKPARITY; break;
-    case Parity::Space: dcb.Parity = SPACEPARITY; break;
-    }
-    dcb.fParity = settings.parity == Parity::None ? FALSE : TRUE;
-    switch (settings.stopBits) {
-    case StopBits::One: dcb.StopBits = ONESTOPBIT; break;
-    case StopBits::OneAndHalf: dcb.StopBits = ONE5STOPBITS; break;
-    case StopBits::Two: dcb.StopBits = TWOSTOPBITS; break;
-    }
-    if (!SetCommState(d->handle, &dcb))
-        return d->error = lastErrorText();
+    d->settings = settings;
     return {};
 }
 
 void SerialPort::setDataTerminalReady(bool on)
 {
-    if (d->isOpen())
-        EscapeCommFunction(d->handle, on ? SETDTR : CLRDTR);
+    if (d->isOpen() && commApi().escapeCommFunction(d->handle, on ? SETDTR : CLRDTR))
+        d->dataTerminalReady = on;
 }
 
 QString SerialPort::errorString() const
@@ -364,7 +409,7 @@ std::size_t SerialPort::pendingOutput() const
 {
     DWORD errors = 0;
     COMSTAT status{};
-    if (!d->isOpen() || !ClearCommError(d->handle, &errors, &status))
+    if (!d->isOpen() || !commApi().clearCommError(d->handle, &errors, &status))
         return 0;
     return status.cbOutQue;
 }

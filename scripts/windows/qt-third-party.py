@@ -10,12 +10,12 @@ import pathlib
 import sys
 
 # What build-qt.sh's options build in for Windows: the bundled libraries (-qt-zlib, -qt-pcre,
-# -qt-libpng, -qt-freetype, -qt-harfbuzz, double-conversion) and the code that Qt Core and
-# Qt Gui take in whole (hashes, easing curves, CBOR, Markdown, the sRGB profile). forkfd is
-# Unix-only; libjpeg, pixman and the rest are not built.
+# -qt-libpng, -qt-libjpeg in the JPEG plugin, -qt-freetype, -qt-harfbuzz, double-conversion)
+# and the code that Qt Core and Qt Gui take in whole (hashes, easing curves, CBOR, Markdown,
+# the sRGB profile). forkfd is Unix-only; pixman and the rest are not built.
 COMPONENTS = [
     "double-conversion", "pcre2", "zlib", "tinycbor", "easing", "blake2", "sha3", "md4", "md5",
-    "rfc6234", "sha1", "freetype", "harfbuzz-ng", "libpng", "md4c", "icc",
+    "rfc6234", "sha1", "freetype", "harfbuzz-ng", "libpng", "libjpeg", "md4c", "icc",
 ]
 
 

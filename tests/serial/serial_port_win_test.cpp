@@ -217,7 +217,7 @@ TEST_F(SerialPortWinTest, TheSerialControlReceivesThroughThePortMap)
 }
 
 // What the tools' reads and writes rely on (serial/serial_port.h): reads
-// return at once with what waits, writes have no timeout.
+// return at once with what waits, writes give up after 100 ms.
 TEST_F(SerialPortWinTest, DirectLinesReadAtOnce)
 {
     SerialPort port;
@@ -228,7 +228,7 @@ TEST_F(SerialPortWinTest, DirectLinesReadAtOnce)
     EXPECT_EQ(timeouts.ReadTotalTimeoutMultiplier, 0u);
     EXPECT_EQ(timeouts.ReadTotalTimeoutConstant, 0u);
     EXPECT_EQ(timeouts.WriteTotalTimeoutMultiplier, 0u);
-    EXPECT_EQ(timeouts.WriteTotalTimeoutConstant, 0u);
+    EXPECT_EQ(timeouts.WriteTotalTimeoutConstant, 100u);
 
     char buffer[64];
     DWORD got = 1;

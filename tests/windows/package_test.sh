@@ -3,7 +3,8 @@
 # its own, with no WINEPATH: a DLL or plugin the package lacks stops its programs there.
 #   the zip: what it holds (programs at the top, licence texts, every import of every program
 #     and DLL either shipped or Windows' own, no DLL nobody imports, nothing unstripped), then
-#     each program run from it, and the viewer's window opened;
+#     each program run from it, the simulator reading a JPEG and a GIF picture, and the
+#     viewer's window opened;
 #   the installer: silent install into Program Files, the viewer run from there, the Start-menu
 #     shortcut, the uninstaller, then a silent uninstall that leaves nothing behind.
 # Run under an X server (xvfb-run). Usage: package_test.sh BUILD_DIR VERSION
@@ -127,6 +128,8 @@ licences=(
   "licenses/Qt-third-party.txt|libpng"
   "licenses/qt6-translations-copyright.txt|qttranslations"
   "NOTICE.txt|translations\\qtbase_zh_CN.qm"
+  "licenses/Qt-third-party.txt|LibJPEG-turbo"
+  "NOTICE.txt|imageformats\\qjpeg.dll"
 )
 for entry in "${licences[@]}"; do
   IFS='|' read -r file text <<<"$entry"
@@ -136,16 +139,16 @@ done
 # Nothing but the programs, DLLs, plugins, Qt's Chinese texts and texts: no bin/, share/ or man pages.
 while read -r file; do
   case $file in
-    *.exe | *.dll | *.txt | platforms/*.dll | styles/*.dll | licenses/*.txt | translations/qtbase_zh_CN.qm) ;;
+    *.exe | *.dll | *.txt | platforms/*.dll | styles/*.dll | imageformats/*.dll | licenses/*.txt | translations/qtbase_zh_CN.qm) ;;
     *) fail "the zip holds $file" ;;
   esac
   case $file in
-    */*) case $file in platforms/* | styles/* | licenses/* | translations/*) ;; *) fail "the zip holds $file" ;; esac ;;
+    */*) case $file in platforms/* | styles/* | imageformats/* | licenses/* | translations/*) ;; *) fail "the zip holds $file" ;; esac ;;
   esac
 done <"$work/zip-files"
 cmp -s "$top/translations/qtbase_zh_CN.qm" /usr/share/qt6/translations/qtbase_zh_CN.qm \
   || fail "the zip's translations/qtbase_zh_CN.qm is missing or not Qt's"
-for entry in "${programs[@]}" "platforms/qwindows.dll||"; do
+for entry in "${programs[@]}" "platforms/qwindows.dll||" "imageformats/qjpeg.dll||" "imageformats/qgif.dll||"; do
   exe=${entry%%|*}
   [ -f "$top/$exe" ] || fail "the zip has no $exe"
 done
@@ -176,6 +179,29 @@ done <"$work/shipped-dlls"
 
 # --- The zip's programs, run from it --------------------------------------------------------
 run_programs "C:\\$name"
+# Each program's --help points to its manual, a text beside it that the zip holds; the tools'
+# help tells Windows' ports before the options.
+for program in varnock varnock-capture varnock-sim varnock-ports; do
+  grep -qF "$program - " "$top/$program.txt" 2>/dev/null || fail "the zip has no manual $program.txt"
+  out=$(run "C:\\$name\\$program.exe" --help) || true
+  [[ $out == *"The manual tells more: $program.txt, beside $program.exe."* ]] \
+    || fail "$program.exe --help does not point to $program.txt: $out"
+  [[ $out == *"man $program"* ]] && fail "$program.exe --help sends a Windows user to man"
+  if [ "$program" != varnock ]; then
+    windows=$(grep -n -m 1 'On Windows\|^Windows has' <<<"$out" | cut -d: -f1)
+    first_option=$(grep -n -m 1 '^  --' <<<"$out" | cut -d: -f1)
+    [ -n "$windows" ] && [ "$windows" -lt "${first_option:-0}" ] \
+      || fail "$program.exe --help does not tell Windows' ways before the options"
+  fi
+done
+# The pictures are read before the port is opened: with a port that does not exist, a picture
+# read is told by the port's refusal, one Qt cannot read by its own message.
+images=$(cd "$(dirname "$0")/images" && pwd)
+for picture in gradient.jpg gradient.gif; do
+  cp "$images/$picture" "$WINEPREFIX/drive_c/$picture"
+  out=$(run "C:\\$name\\varnock-sim.exe" --image "C:\\$picture" --cols 8 --rows 6 --device COM99) || true
+  [[ $out == *"cannot use the device"* ]] || fail "varnock-sim.exe --image $picture from the zip: $out"
+done
 window_opens "C:\\$name\\varnock.exe" || fail "the viewer's window did not open from the zip"
 
 # --- The installer --------------------------------------------------------------------------
@@ -210,8 +236,14 @@ elif ! grep -aqi 'varnock\.exe' "$english" || ! tr -d '\000' <"$english" | grep 
   fail "the English Start-menu shortcut does not start varnock.exe --language en"
 fi
 
+# The installer keeps its folder under the vendor's key; the uninstaller takes both away.
+vendor_key='HKLM\Software\Varnock developers'
+wine reg query "$vendor_key" >/dev/null 2>&1 || fail "the installer wrote no $vendor_key"
 wine 'C:\Program Files\Varnock\Uninstall.exe' /S
 wineserver -w
+if wine reg query "$vendor_key" >/dev/null 2>&1; then
+  fail "the uninstaller left $vendor_key"
+fi
 [ ! -e "$installed" ] || fail "the uninstaller left $(cd "$installed" && find . | tr '\n' ' ')"
 [ -z "$shortcut" ] || [ ! -e "$shortcut" ] || fail "the uninstaller left the Start-menu shortcut"
 [ -z "$english" ] || [ ! -e "$english" ] || fail "the uninstaller left the English Start-menu shortcut"

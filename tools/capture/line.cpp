@@ -6,14 +6,10 @@ std::string CaptureLine::open(const std::string& path, uint32_t baud)
 {
     m_path = path;
     const QString device = QString::fromStdString(path);
-    if (!m_port.open(device, serial::SerialPort::Access::Read, serial::SerialPort::Delivery::Direct))
-        return "cannot open " + path + ": " + m_port.errorString().toStdString();
     serial::CommSettings settings;
     settings.baudRate = static_cast<qint32>(baud);
-    if (const QString refused = m_port.apply(settings); !refused.isEmpty()) {
-        m_port.close();
-        return "cannot open " + path + ": " + refused.toStdString();
-    }
+    if (!m_port.open(device, serial::SerialPort::Access::Read, serial::SerialPort::Delivery::Direct, settings))
+        return "cannot open " + path + ": " + m_port.errorString().toStdString();
     // USB devices that wait for DTR start sending now, as with the viewer.
     m_port.setDataTerminalReady(true);
     return {};

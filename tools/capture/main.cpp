@@ -74,8 +74,11 @@ int main(int argc, char** argv)
 
     std::string device = options.device;
     if (options.port != 0) {
-        // The port map of the viewer, as it stands now (or in a moment).
-        device = portDevice(options.port);
+        // The port map of the viewer, as it stands now (or in a moment); a
+        // number above its COM15 (Windows only) is the system's own port.
+        device = options.port > varnock::serial::PortMap::kLastPort
+            ? varnock::common::devicePathAsGiven("COM" + std::to_string(options.port))
+            : portDevice(options.port);
         if (device.empty())
             return failWith("COM" + std::to_string(options.port) + " has no device (varnock-ports lists the ports)");
     }

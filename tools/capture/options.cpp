@@ -112,9 +112,9 @@ std::optional<std::string> apply(CaptureOptions& out, const common::OptionHelp& 
         given.frameOnly = name;
     switch (id) {
     case opt::Port: {
-        const auto n = common::parseComName(value, kMaxPort);
+        const auto n = common::parseComName(value, common::highestPortName());
         if (!n)
-            return "--port wants COM1 to COM" + std::to_string(kMaxPort) + ", not \"" + value + "\"";
+            return "--port wants COM1 to COM" + std::to_string(common::highestPortName()) + ", not \"" + value + "\"";
         out.port = *n;
         return std::nullopt;
     }
@@ -304,11 +304,10 @@ stream one after another, each drawn by the viewer's own rules at one pixel a
 byte: a frame starts at the first byte read (or the byte after the previous
 frame) and ends at the last byte its picture used. With pixels wider than a
 byte (--pixels) a frame is N rows of exactly M pixels; see Pixel formats.
-
-)",
+)" + common::systemUsageNote() + "\n",
                              kSections, kOptions, R"(Options take their value as "--cols 8" or "--cols=8"; a repeated option counts
-once, the last one given.
-)" + common::systemUsageNote() + R"(
+once, the last one given. )" + common::manualNote("varnock-capture") + R"(
+
 Progress goes to stderr twice a second when it is a terminal; a summary line
 always. Exit status: 0 when it stopped as asked, 1 when the port cannot be
 opened, the device goes away or a file cannot be written (one line on stderr

@@ -48,6 +48,9 @@ std::string summaryLine(const Tally& total, double seconds)
         + " s (" + rates(rate(total.frames, seconds), rate(total.bytes, seconds)) + "), " + flagsAndDrops(total)
         + (total.droppedAtStop > 0
                ? ", " + count(total.droppedAtStop, "queued frame", "queued frames") + " dropped at the stop"
+               : std::string())
+        + (total.lineErrors > 0
+               ? ", " + count(total.lineErrors, "line error", "line errors") + " (bytes lost or damaged before they were read)"
                : std::string());
 }
 

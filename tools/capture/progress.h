@@ -11,6 +11,7 @@ struct Tally {
     uint64_t resyncedRows = 0;
     uint64_t droppedBytes = 0;
     uint64_t droppedAtStop = 0;  // frames cut but still waiting for the disk at a stop
+    uint64_t lineErrors = 0;     // losses the line reported (overruns, framing errors, breaks)
 };
 
 // The line refreshed while it runs: the counts so far and the rates since

@@ -116,6 +116,8 @@ public:
         m_tally.droppedBytes = m_cutter.droppedBytes();
     }
 
+    void countLineErrors(int n) { m_tally.lineErrors += static_cast<uint64_t>(n); }
+
     const Tally& tally() const { return m_tally; }
     uint64_t droppedAtStop() const { return m_droppedAtStop; }
     std::string& error() { return m_error; }
@@ -217,6 +219,7 @@ CaptureEnd runCapture(const CaptureOptions& options, common::NativeHandle lineHa
         const Clock::duration timeout = std::min({Clock::duration(kQuietTime), line.untilNext(now), deadline - now});
 
         const common::LineReady ready = stops.waitForLine(lineHandle, true, false, timeout);
+        capture.countLineErrors(ready.lineErrors);
         if (!ready.error.empty()) {
             failure = "waiting for " + linePath + " failed: " + ready.error;
             break;

@@ -1,9 +1,11 @@
-// Windows: ReadFile and WriteFile on a COM port's handle. The serial seam
-// opens it with COMMTIMEOUTS under which ReadFile returns at once with what
-// waits (nothing, also after a hang-up, which the wait tells) and WriteFile
-// returns once the port has taken every byte.
+// Windows: ReadFile and WriteFile on a COM port's handle, through the serial
+// seam's call table. The seam opens it with COMMTIMEOUTS under which ReadFile
+// returns at once with what waits (nothing, also after a hang-up, which the
+// wait tells) and WriteFile returns once the port has taken every byte, or
+// after 100 ms with fewer when the device takes none (the output is full).
 #include "tools/common/line_io.h"
 
+#include "serial/comm_api_win.h"
 #include "tools/common/system_error.h"
 
 #include <windows.h>
@@ -27,7 +29,7 @@ std::size_t writeLimit(HANDLE port)
 {
     DCB dcb = {};
     dcb.DCBlength = sizeof dcb;
-    if (!GetCommState(port, &dcb) || dcb.BaudRate == 0)
+    if (!serial::commApi().getCommState(port, &dcb) || dcb.BaudRate == 0)
         return kLargestWrite;
     // 10 bits a byte, as on an 8N1 line.
     const std::size_t bytesPerSecond = dcb.BaudRate / 10;
@@ -48,7 +50,7 @@ long readSome(NativeHandle line, uint8_t* data, std::size_t size, std::string* e
 {
     DWORD n = 0;
     const DWORD asked = static_cast<DWORD>(std::min<std::size_t>(size, MAXDWORD));
-    if (!ReadFile(handleOf(line), data, asked, &n, nullptr))
+    if (!serial::commApi().readFile(handleOf(line), data, asked, &n, nullptr))
         return failed(error);
     return static_cast<long>(n);
 }
@@ -58,7 +60,7 @@ long writeSome(NativeHandle line, const uint8_t* data, std::size_t size, std::st
     const HANDLE port = handleOf(line);
     DWORD n = 0;
     const DWORD asked = static_cast<DWORD>(std::min(size, writeLimit(port)));
-    if (!WriteFile(port, data, asked, &n, nullptr))
+    if (!serial::commApi().writeFile(port, data, asked, &n, nullptr))
         return failed(error);
     return static_cast<long>(n);
 }

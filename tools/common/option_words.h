@@ -61,8 +61,17 @@ std::optional<std::string> takeNumber(const std::string& name, const std::string
 std::string devicePathAsGiven(const std::string& path);
 
 // Lines a usage text adds about --device and the stop signals on this
-// system; empty where the text says it all.
+// system, right after its opening paragraph; empty where the text says it all.
 std::string systemUsageNote();
+
+// Where the program's manual is: "man NAME" on POSIX; on Windows, which has no
+// man, the text beside the program that the packages carry (NAME.txt).
+std::string manualNote(const std::string& program);
+
+// The highest COMn that --port takes: where the viewer's port map names the
+// devices (POSIX) its COM15; on Windows, which numbers every new adapter
+// itself and often above 15, COM256 (\\.\COMn, listed by the viewer or not).
+int highestPortName();
 
 // COM1..COM<max> in any case; no leading zero.
 std::optional<int> parseComName(const std::string& text, int max);

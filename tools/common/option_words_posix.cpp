@@ -10,9 +10,19 @@ std::string devicePathAsGiven(const std::string& path)
     return "./" + path;
 }
 
+int highestPortName()
+{
+    return 15;
+}
+
 std::string systemUsageNote()
 {
     return {};
+}
+
+std::string manualNote(const std::string& program)
+{
+    return "The manual tells more: man " + program + ".";
 }
 
 }  // namespace varnock::common

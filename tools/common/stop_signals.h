@@ -17,6 +17,7 @@ struct LineReady {
     bool writable = false;
     bool hungUp = false;  // the other side or the device went away
     bool failed = false;  // the line reports an error
+    int lineErrors = 0;   // kinds of loss the line reported meanwhile (Windows: overruns, framing, breaks)
     std::string error;    // the wait itself failed: the system's reason
 };
 

@@ -1,9 +1,14 @@
 // Windows: console control events stand in for the stop signals. Ctrl+C
 // counts as SIGINT, Ctrl+Break as SIGBREAK (the C runtime's number for it),
-// a closed console, a logoff or a shutdown as SIGTERM. The handler runs on a
-// thread of its own; the waits poll the line and wake on an event.
+// a closed console as SIGTERM. Logoff and shutdown are not among them: the
+// system sends those events only to console programs that load no user32,
+// and the tools load it (through Qt). The handler runs on a thread of its
+// own; the waits poll the line and wake on an event.
 #include "tools/common/stop_signals.h"
 
+#include "serial/com_name_win.h"
+#include "serial/comm_api_win.h"
+#include "serial/comm_state_win.h"
 #include "tools/common/system_error.h"
 
 #include <windows.h>
@@ -40,8 +45,6 @@ BOOL WINAPI onConsoleEvent(DWORD event)
         sig = SIGBREAK;
         break;
     case CTRL_CLOSE_EVENT:
-    case CTRL_LOGOFF_EVENT:
-    case CTRL_SHUTDOWN_EVENT:
         sig = SIGTERM;
         break;
     default:
@@ -122,7 +125,7 @@ LineReady StopSignals::waitForLine(NativeHandle line, bool wantRead, bool wantWr
             return ready;
         DWORD errors = 0;
         COMSTAT status = {};
-        if (!ClearCommError(port, &errors, &status)) {
+        if (!serial::commApi().clearCommError(port, &errors, &status)) {
             // A port that went away fails here: an unplugged adapter, or (under
             // Wine) a pseudo-terminal whose other side closed. What came
             // before may still wait, which a read tells.
@@ -134,7 +137,15 @@ LineReady StopSignals::waitForLine(NativeHandle line, bool wantRead, bool wantWr
             }
             return ready;
         }
-        // A write waits until the port took its bytes: there is always room.
+        ready.lineErrors += serial::lineErrorsIn(errors);
+        // Some drivers read 0 bytes for ever once their device is pulled
+        // out, and ClearCommError goes on succeeding: its name is gone.
+        if (status.cbInQue == 0 && serial::watchedComNameGone(port)) {
+            ready.hungUp = true;
+            return ready;
+        }
+        // A write waits until the port took its bytes (or gives up after a
+        // while, and the writer backs off): there is always room.
         ready.readable = wantRead && status.cbInQue > 0;
         ready.writable = wantWrite;
         if (ready.readable || ready.writable)

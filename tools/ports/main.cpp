@@ -40,10 +40,10 @@ int main(int argc, char** argv)
         return 0;
     }
     const varnock::serial::PortMap portMap;
+    // Only the plain list opens the devices, as the viewer's list does.
+    const QList<int> usable = *mode == PortsMode::Adapters ? QList<int>() : varnock::serial::usablePorts(portMap);
     for (auto it = portMap.ports().cbegin(); it != portMap.ports().cend(); ++it) {
-        // Only the plain list opens the devices, as the viewer's list does.
-        const bool listed =
-            *mode == PortsMode::Adapters ? isListedAdapter(it.value()) : varnock::serial::probeDevice(it.value());
+        const bool listed = *mode == PortsMode::Adapters ? isListedAdapter(it.value()) : usable.contains(it.key());
         if (listed)
             out << "COM" << it.key() << ' ' << it.value() << '\n';
     }

@@ -1,5 +1,6 @@
 #include "tools/ports/options.h"
 
+#include "tools/common/option_words.h"
 #include "tools/common/usage.h"
 #include "tools/ports/system_modes.h"
 
@@ -60,11 +61,10 @@ Prints the ports the Varnock viewer would list, one "COMn device" line each,
 in the viewer's order. A port another program holds or that this user may
 not open is left out: each device is opened and closed again, as the viewer
 does once at its start (which resets a board that wires DTR to its reset).
-
-)",
-                             kSections, kOptions, systemNote() + R"(
+)" + systemNote() + "\n",
+                             kSections, kOptions, R"(
 Exit status: 0 when it answered (an empty list too), 1 when --free-link finds
-every name taken, 2 for bad options. The manual tells more: man varnock-ports.
+every name taken, 2 for bad options. )" + common::manualNote("varnock-ports") + R"(
 )");
 }
 

@@ -214,11 +214,10 @@ preceded by the flag byte. In the custom protocol a pixel equal to the flag
 is sent as flag - 1 (as 1 when the flag is 0), as a real sender keeps pixels
 off the flag; --replay sends its bytes as they are. --pixels sends another
 pixel format (listed at the end); wider pixels go out as they are.
-
-)",
+)" + systemNote() + common::systemUsageNote() + "\n",
                              kSections, kOptions, R"(Options take their value as "--cols 8" or "--cols=8"; a repeated option counts
-once, the last one given. The manual tells more: man varnock-sim.
-)" + systemNote() + common::systemUsageNote() + R"(
+once, the last one given. )" + common::manualNote("varnock-sim") + R"(
+
 It never blocks on a reader that has stopped: it waits for it. It ends on
 SIGINT, SIGTERM or SIGHUP, and after K frames (or the recording, unless it
 loops) once the reader has taken every byte or nothing for 2 seconds.

@@ -36,5 +36,19 @@ TEST(CaptureOptions, ComNameIsTheSystemsPort)
     }
 }
 
+// --port takes every number Windows gives an adapter, not only the viewer's
+// COM1..COM15: new adapters and USB sockets often get 16 and up.
+TEST(CaptureOptions, PortTakesComNamesUpTo256)
+{
+    for (const auto& [given, port] : {std::pair{"COM16", 16}, std::pair{"com200", 200}, std::pair{"COM256", 256}}) {
+        const auto result = parseCaptureOptions({"--port", given});
+        ASSERT_TRUE(std::holds_alternative<CaptureOptions>(result)) << given;
+        EXPECT_EQ(std::get<CaptureOptions>(result).port, port);
+    }
+    const auto refused = parseCaptureOptions({"--port", "COM257"});
+    ASSERT_TRUE(std::holds_alternative<std::string>(refused));
+    EXPECT_EQ(std::get<std::string>(refused), "--port wants COM1 to COM256, not \"COM257\"");
+}
+
 }  // namespace
 }  // namespace varnock::capture

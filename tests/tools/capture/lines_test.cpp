@@ -101,6 +101,10 @@ TEST(CaptureProgress, LinesSayFramesRatesAndResynchronisedRows)
          "0 frames, 0.0 frames/s, 0 bytes/s, 3 rows resynchronised by a flag, 72 bytes dropped without a whole frame",
          "0 frames, 72 bytes in 0.0 s (0.0 frames/s, 0 bytes/s), 3 rows resynchronised by a flag, 72 bytes dropped "
          "without a whole frame"},
+        // Losses the line reported (Windows' overruns) are told at the end.
+        {{2, 64, 0, 0, 0, 1}, {}, 1.0, "2 frames, 2.0 frames/s, 64 bytes/s, 0 rows resynchronised by a flag",
+         "2 frames, 64 bytes in 1.0 s (2.0 frames/s, 64 bytes/s), 0 rows resynchronised by a flag, 1 line error "
+         "(bytes lost or damaged before they were read)"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(progressLine(c.now, c.before, c.seconds), c.progress);

@@ -86,18 +86,21 @@ TEST(CaptureOptions, EachOptionSetsItsField)
 
 TEST(CaptureOptions, BadOptionsAreRefusedWithAMessage)
 {
+    // COM15 where the port map names the devices; Windows takes every number it gives.
+    const std::string top = "COM" + std::to_string(common::highestPortName());
+    const std::string aboveTop = "com" + std::to_string(common::highestPortName() + 1);
     const struct {
         std::vector<std::string> args;
-        const char* message;  // part of the error text
+        std::string message;  // part of the error text
     } cases[] = {
         {{}, "say where to read: --port COMn or --device PATH"},
         {{"--cols", "8"}, "say where to read"},
         {{"--port", "com1", "--device", "/dev/x"}, "--port and --device exclude each other"},
-        {{"--port", "com0"}, "--port wants COM1 to COM15, not \"com0\""},
-        {{"--port", "com16"}, "--port wants COM1 to COM15"},
-        {{"--port", "com03"}, "--port wants COM1 to COM15"},
-        {{"--port", "/dev/ttyUSB0"}, "--port wants COM1 to COM15"},
-        {{"--port", "3"}, "--port wants COM1 to COM15"},
+        {{"--port", "com0"}, "--port wants COM1 to " + top + ", not \"com0\""},
+        {{"--port", aboveTop}, "--port wants COM1 to " + top},
+        {{"--port", "com03"}, "--port wants COM1 to " + top},
+        {{"--port", "/dev/ttyUSB0"}, "--port wants COM1 to " + top},
+        {{"--port", "3"}, "--port wants COM1 to " + top},
         {{"--device="}, "--device wants a device path"},
         {{"--device"}, "--device wants a value"},
         {{"--device", "--baud", "9600"}, "--device wants a value"},
