@@ -222,30 +222,6 @@
 <context>
     <name>varnock::app::ViewerUsage</name>
     <message>
-        <source>Usage: varnock [--language zh|en] [Qt options]
-       varnock --help | --version
-</source>
-        <translation>Usage: varnock [--language zh|en] [Qt options]
-       varnock --help | --version
-</translation>
-    </message>
-    <message>
-        <source> shows the raw grey image frames that a device, such as a camera
-sensor on a microcontroller, sends over a serial port: every byte is one
-pixel, 0 black to 255 white, M x N pixels a frame. In its window you
-describe the frame, pick the port (COM1 to COM15; varnock-ports lists them)
-and the rate, and watch the picture; it saves the picture as a BMP file.
-The manual tells more: man varnock.
-</source>
-        <translation> shows the raw grey image frames that a device, such as a camera
-sensor on a microcontroller, sends over a serial port: every byte is one
-pixel, 0 black to 255 white, M x N pixels a frame. In its window you
-describe the frame, pick the port (COM1 to COM15; varnock-ports lists them)
-and the rate, and watch the picture; it saves the picture as a BMP file.
-The manual tells more: man varnock.
-</translation>
-    </message>
-    <message>
         <source>  -h, --help        this text
 </source>
         <translation>  -h, --help        this text
@@ -274,10 +250,40 @@ The manual tells more: man varnock.
 </translation>
     </message>
     <message>
-        <source>Usage: varnock [--help | --version] [--language zh|en] [Qt options]
+        <source>Usage: varnock [--language zh|en] [--rggb] [Qt options]
+       varnock --help | --version
+</source>
+        <translation>Usage: varnock [--language zh|en] [--rggb] [Qt options]
+       varnock --help | --version
+</translation>
+    </message>
+    <message>
+        <source> shows the raw grey image frames that a device, such as a camera
+sensor on a microcontroller, sends over a serial port: every byte is one
+pixel, 0 black to 255 white, M x N pixels a frame. In its window you
+describe the frame, pick the port (COM1 to COM15; varnock-ports lists them)
+and the rate, and watch the picture; it saves the picture as a BMP file.
+</source>
+        <translation> shows the raw grey image frames that a device, such as a camera
+sensor on a microcontroller, sends over a serial port: every byte is one
+pixel, 0 black to 255 white, M x N pixels a frame. In its window you
+describe the frame, pick the port (COM1 to COM15; varnock-ports lists them)
+and the rate, and watch the picture; it saves the picture as a BMP file.
+</translation>
+    </message>
+    <message>
+        <source>  --rggb            offer the RGGB colour image type: with it chosen, each
+                    frame is drawn as an RGGB mosaic, demosaiced into colour
+</source>
+        <translation>  --rggb            offer the RGGB colour image type: with it chosen, each
+                    frame is drawn as an RGGB mosaic, demosaiced into colour
+</translation>
+    </message>
+    <message>
+        <source>Usage: varnock [--help | --version] [--language zh|en] [--rggb] [Qt options]
 Try &apos;varnock --help&apos; for more.
 </source>
-        <translation>Usage: varnock [--help | --version] [--language zh|en] [Qt options]
+        <translation>Usage: varnock [--help | --version] [--language zh|en] [--rggb] [Qt options]
 Try &apos;varnock --help&apos; for more.
 </translation>
     </message>
