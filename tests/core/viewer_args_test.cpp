@@ -124,8 +124,9 @@ TEST(ViewerArgs, RggbOffersColour)
             shown += "[" + a + "]";
         const ViewerCommand got = parseViewerArgs(c.args);
         EXPECT_EQ(got.action, c.action) << shown;
-        if (got.action == ViewerAction::Run)
+        if (got.action == ViewerAction::Run) {
             EXPECT_EQ(got.rggb, c.rggb) << shown;
+        }
     }
 }
 

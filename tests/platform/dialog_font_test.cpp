@@ -40,8 +40,9 @@ TEST(DialogFont, TheFallbackIsInstalledAndShowsEveryTemplateText)
     EXPECT_EQ(QFontInfo(font).family(), fallback);
     const QFontMetrics metrics(font);
     for (const uint c : templateTexts(varnock::resources::template102()).toUcs4()) {
-        if (c > ' ')
+        if (c > ' ') {
             EXPECT_TRUE(metrics.inFontUcs4(c)) << "U+" << std::hex << c;
+        }
     }
 }
 

@@ -101,8 +101,9 @@ TEST(CaptureFiles, ColourAndDeepPicturesKeepWhatTheyHold)
             EXPECT_EQ((Bytes{static_cast<uint8_t>(qRed(c)), static_cast<uint8_t>(qGreen(c)), static_cast<uint8_t>(qBlue(c))}),
                       Bytes(rgb.bytes.begin() + 3 * i, rgb.bytes.begin() + 3 * i + 3)) << i;
         }
-        if (format == Format::Bmp)
+        if (format == Format::Bmp) {
             EXPECT_EQ(file[28], 24) << "24 bits a pixel";
+        }
     }
     Bytes ppm;
     ASSERT_TRUE(encodePicture(Format::Ppm, rgb, ppm, nullptr));
