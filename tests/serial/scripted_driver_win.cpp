@@ -467,7 +467,9 @@ void installFromEnvironment()
     const QString script = qEnvironmentVariable("VARNOCK_SCRIPTED_DRIVER");
     if (script.isEmpty())
         return;
-    static ScriptedDriver installed;
+    // Never destroyed: a whole program may still call its line from another
+    // thread while exit runs the static destructors.
+    static ScriptedDriver& installed = *new ScriptedDriver;
     const QString name = script.section(QLatin1Char(':'), 0, 0);
     PortScript port;
     QByteArray bytes;

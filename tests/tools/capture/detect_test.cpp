@@ -197,7 +197,9 @@ TEST(Detect, LostBytesGiveNoWrongSureAnswer)
         const Wire wire{120, 90, protocol, 255, true};
         for (const int pauseMs : {0, 40}) {
             Stream s = streamOf(wire, 6, 100, pauseMs);
-            for (const uint64_t at : {20000u, 45011u, 70123u}) {
+            // Three losses spread over the stream.
+            const uint64_t size = s.bytes.size();
+            for (const uint64_t at : {size * 3 / 10 + 11, size * 6 / 10 + 23, size * 9 / 10 + 7}) {
                 s.bytes.erase(s.bytes.begin() + static_cast<std::ptrdiff_t>(at),
                               s.bytes.begin() + static_cast<std::ptrdiff_t>(at + 5));
                 for (Arrival& a : s.arrivals)
