@@ -182,7 +182,8 @@ run_programs "C:\\$name"
 # Each program's --help points to its manual, a text beside it that the zip holds; the tools'
 # help tells Windows' ports before the options.
 for program in varnock varnock-capture varnock-sim varnock-ports; do
-  grep -qF "$program - " "$top/$program.txt" 2>/dev/null || fail "the zip has no manual $program.txt"
+  # groff justifies the NAME line, so the blanks around its dash may be doubled.
+  grep -qE "^ +$program +- " "$top/$program.txt" 2>/dev/null || fail "the zip has no manual $program.txt"
   out=$(run "C:\\$name\\$program.exe" --help) || true
   [[ $out == *"The manual tells more: $program.txt, beside $program.exe."* ]] \
     || fail "$program.exe --help does not point to $program.txt: $out"
