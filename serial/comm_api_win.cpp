@@ -5,6 +5,14 @@
 namespace varnock::serial {
 namespace {
 
+const char* CDECL wineVersion()
+{
+    using Version = const char*(CDECL*)();
+    static const auto version = reinterpret_cast<Version>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version")));
+    return version ? version() : nullptr;
+}
+
 // Constant-initialised, so that a table put in before main() stays.
 std::atomic<const CommApi*> g_table{nullptr};
 
@@ -15,7 +23,7 @@ const CommApi& systemCommApi()
     static const CommApi table{
         CreateFileW,   CloseHandle,   GetCommState, SetCommState,   SetCommTimeouts,      SetupComm,
         PurgeComm,     EscapeCommFunction, ReadFile, WriteFile,     ClearCommError,       QueryDosDeviceW,
-        CancelSynchronousIo,
+        CancelSynchronousIo, wineVersion,
     };
     return table;
 }

@@ -22,6 +22,10 @@ struct CommApi {
     BOOL(WINAPI* clearCommError)(HANDLE, LPDWORD, LPCOMSTAT);
     DWORD(WINAPI* queryDosDevice)(LPCWSTR, LPWSTR, DWORD);
     BOOL(WINAPI* cancelSynchronousIo)(HANDLE);
+    // Wine's version, or nullptr on Windows (ntdll's wine_get_version). Wine
+    // lists only the COM ports it found at its start, not the ones linked in
+    // its prefix since, so there a name it does not know may still open.
+    const char*(CDECL* wineVersion)();
 };
 
 // The table in use: the system's own unless a test put another in.

@@ -6,8 +6,9 @@
 // a stale lock this user cannot replace. The device is
 // opened without taking it over and closed again at once; other programs'
 // lock files are only read.
-// Windows: an exclusive open of the port succeeds (and no port of ours holds
-// it); it is closed again at once, nothing set on the line.
+// Windows: the system lists the port's name (QueryDosDeviceW; under Wine
+// any name is tried), an exclusive open of it succeeds and no port of ours
+// holds it; it is closed again at once, nothing set on the line.
 #include <QList>
 #include <QString>
 

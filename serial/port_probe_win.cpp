@@ -1,5 +1,6 @@
 #include "serial/port_probe.h"
 
+#include "serial/com_name_win.h"
 #include "serial/comm_api_win.h"
 #include "serial/open_guard.h"
 
@@ -20,9 +21,12 @@ bool heldByLockFile(const QString&)
 
 bool probeDevice(const QString& path)
 {
-    // Every name is opened, also one QueryDosDeviceW does not know: Wine's
-    // COM ports are such names, and they open.
     if (path.isEmpty() || heldByAnotherOpen(path))
+        return false;
+    // A port's driver gives it a name the system lists: any other name is
+    // not opened, since an open may cost seconds (an outgoing Bluetooth port
+    // connects). Wine's ports linked in its prefix have no such name, yet open.
+    if (comNameGone(path) && !commApi().wineVersion())
         return false;
     // Exclusive, as the port will be opened: a port another program holds
     // refuses. Nothing is set on the line, and it is closed again at once.

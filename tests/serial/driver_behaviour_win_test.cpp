@@ -3,8 +3,8 @@
 // the serial line, the serial control, the tools' waits and writes, and the
 // probe: lines that fail with the errors drivers give, a name that vanishes
 // while reads go on giving 0 bytes, another program's leftover settings, a
-// read the driver holds, a write the device never takes, overruns, and
-// ports whose open takes seconds.
+// read the driver holds, a write the device never takes, overruns, ports
+// whose open takes seconds, and names no driver gave.
 #include "serial/CMSComm.h"
 #include "serial/port_map.h"
 #include "serial/port_probe.h"
@@ -306,6 +306,17 @@ TEST_F(DriverBehaviour, SlowPortsFillTheListSideBySide)
     EXPECT_EQ(listed, QList<int>({3, 7, 11}));
     EXPECT_LT(seconds, 3.5);
     std::printf("three ports of 2.5 s each listed in %.2f s\n", seconds);
+}
+
+// A name no driver gave is never opened: the probe asks the system first.
+TEST_F(DriverBehaviour, OnlyNamesTheSystemListsAreOpened)
+{
+    driver.addPort(QStringLiteral("COM4"));
+    driver.addPort(QStringLiteral("COM9"));
+    driver.removeName(QStringLiteral("COM9"));  // unplugged, its driver's name gone
+    EXPECT_EQ(varnock::serial::usablePorts(varnock::serial::PortMap()), QList<int>({4}));
+    const QStringList opens = driver.calls().filter(QStringLiteral("CreateFileW"));
+    EXPECT_EQ(opens.join(QStringLiteral(", ")).toStdString(), "CreateFileW COM4");
 }
 
 }  // namespace

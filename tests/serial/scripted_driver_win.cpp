@@ -67,6 +67,8 @@ const serial::CommApi kTable{
     [](HANDLE handle, LPDWORD errors, LPCOMSTAT status) { return driver().clearCommError(handle, errors, status); },
     [](LPCWSTR name, LPWSTR target, DWORD size) { return driver().queryDosDevice(name, target, size); },
     [](HANDLE thread) { return driver().cancelSynchronousIo(thread); },
+    // Plays Windows, whose drivers give every port a name the system lists.
+    []() -> const char* { return nullptr; },
 };
 
 }  // namespace
