@@ -12,6 +12,7 @@
 #include "tools/capture/detect/shape.h"
 #include "tools/sim/frames.h"
 #include "tools/sim/image.h"
+#include "core/pixel_formats.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -27,7 +28,7 @@
 #include <vector>
 
 using namespace varnock;
-using capture::detect::PixelKind;
+using core::PixelFormat;
 using capture::detect::Shape;
 using common::Protocol;
 
@@ -117,19 +118,9 @@ const Case kCases[] = {
     {"chelsea.png", 200, 100, D, 255, 60, "rgb565be", 921600, Expect::Exact, false},
 };
 
-struct Pixels {
-    PixelKind kind;
-    bool littleEndian;
-};
-
-Pixels pixelsOf(const std::string& word)
+PixelFormat pixelsOf(const std::string& word)
 {
-    static const std::map<std::string, Pixels> words = {
-        {"grey8", {PixelKind::Grey8, true}},     {"grey16le", {PixelKind::Grey16, true}},
-        {"grey16be", {PixelKind::Grey16, false}}, {"rgb565le", {PixelKind::Rgb565, true}},
-        {"rgb565be", {PixelKind::Rgb565, false}},
-    };
-    return words.at(word);
+    return core::pixelFormatFromWord(word).value();
 }
 
 std::optional<sim::Pattern> patternOf(const std::string& name)
@@ -145,16 +136,17 @@ std::optional<sim::Pattern> patternOf(const std::string& name)
 // One grey picture in the pixel format: 16-bit grey spreads the 8 bits over
 // 16 (v x 257 plus a sensor's noise in the low bits would be as good); RGB565
 // from grey keeps 5, 6 and 5 bits of it.
-std::vector<uint8_t> toFormat(const std::vector<uint8_t>& grey, Pixels p, uint64_t seed)
+std::vector<uint8_t> toFormat(const std::vector<uint8_t>& grey, PixelFormat p, uint64_t seed)
 {
-    if (p.kind == PixelKind::Grey8)
+    const bool littleEndian = p == PixelFormat::Grey16Le || p == PixelFormat::Rgb565Le;
+    if (p == PixelFormat::Grey8)
         return grey;
     std::vector<uint8_t> out;
     out.reserve(grey.size() * 2);
     uint64_t state = seed * 2654435761u + 1;
     for (const uint8_t v : grey) {
         uint16_t word;
-        if (p.kind == PixelKind::Grey16) {
+        if (p == PixelFormat::Grey16Le || p == PixelFormat::Grey16Be) {
             // A 16-bit sensor's reading: the grey level in the high byte, its
             // finer steps (noise, as a real sensor's are) in the low byte.
             state = state * 6364136223846793005ull + 1442695040888963407ull;
@@ -163,8 +155,8 @@ std::vector<uint8_t> toFormat(const std::vector<uint8_t>& grey, Pixels p, uint64
             word = static_cast<uint16_t>(((v >> 3) << 11) | ((v >> 2) << 5) | (v >> 3));
         }
         const uint8_t hi = static_cast<uint8_t>(word >> 8), lo = static_cast<uint8_t>(word);
-        out.push_back(p.littleEndian ? lo : hi);
-        out.push_back(p.littleEndian ? hi : lo);
+        out.push_back(littleEndian ? lo : hi);
+        out.push_back(littleEndian ? hi : lo);
     }
     return out;
 }
@@ -190,10 +182,10 @@ struct Source {
 
 std::vector<uint8_t> frameBytes(const Case& c, const Source& source, uint64_t index)
 {
-    const Pixels p = pixelsOf(c.pixels);
+    const PixelFormat p = pixelsOf(c.pixels);
     const std::vector<uint8_t> grey =
         source.pattern ? sim::patternPixels(*source.pattern, c.cols, c.rows, index) : source.still;
-    const int width = p.kind == PixelKind::Grey8 ? 1 : 2;
+    const int width = core::pixelFormatInfo(p).bytesPerPixel;
     return wireFrame(toFormat(grey, p, index), c.cols * width, c.rows, c.protocol, static_cast<uint8_t>(c.flag));
 }
 
@@ -257,14 +249,12 @@ Outcome listen(const Case& c, const Source& source, double seconds)
 
 Shape truthOf(const Case& c)
 {
-    const Pixels p = pixelsOf(c.pixels);
     Shape s;
     s.cols = c.cols;
     s.rows = c.rows;
     s.protocol = c.protocol;
     s.flag = static_cast<uint8_t>(c.flag);
-    s.pixels = p.kind;
-    s.littleEndian = p.littleEndian;
+    s.pixels = pixelsOf(c.pixels);
     return s;
 }
 

@@ -7,6 +7,7 @@
 #include "tools/capture/detect/pixels.h"
 #include "tools/capture/detect/report.h"
 #include "tools/capture/detect/shape.h"
+#include "core/pixel_formats.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +22,7 @@ namespace varnock::capture::detect {
 namespace {
 
 using Bytes = std::vector<uint8_t>;
+using core::PixelFormat;
 
 // A smooth picture with some detail, different in every row: what a camera
 // sees, without Qt. frame shifts it, for a scene that moves.
@@ -87,7 +89,7 @@ Stream streamOf(const Wire& w, int frames, uint64_t skip, int pauseMs,
     return s;
 }
 
-Shape shapeOf(const Wire& w, PixelKind pixels = PixelKind::Grey8, bool littleEndian = true)
+Shape shapeOf(const Wire& w, PixelFormat pixels = PixelFormat::Grey8)
 {
     Shape s;
     s.cols = w.cols;
@@ -95,7 +97,6 @@ Shape shapeOf(const Wire& w, PixelKind pixels = PixelKind::Grey8, bool littleEnd
     s.protocol = w.protocol;
     s.flag = w.flag;
     s.pixels = pixels;
-    s.littleEndian = littleEndian;
     return s;
 }
 
@@ -282,14 +283,14 @@ uint16_t rgb565(int x, int y, int frame)
 TEST(Detect, TellsOneByteFromTwoAndTheirLayout)
 {
     const struct {
-        PixelKind kind;
+        PixelFormat format;
         bool littleEndian;
         uint16_t (*word)(int, int, int);
     } layouts[] = {
-        {PixelKind::Grey16, true, grey16},
-        {PixelKind::Grey16, false, grey16},
-        {PixelKind::Rgb565, true, rgb565},
-        {PixelKind::Rgb565, false, rgb565},
+        {PixelFormat::Grey16Le, true, grey16},
+        {PixelFormat::Grey16Be, false, grey16},
+        {PixelFormat::Rgb565Le, true, rgb565},
+        {PixelFormat::Rgb565Be, false, rgb565},
     };
     for (const auto& l : layouts) {
         const auto pixel = [&l](int x, int y, int f) { return twoBytes(l.word(x, y, f), l.littleEndian); };
@@ -297,10 +298,10 @@ TEST(Detect, TellsOneByteFromTwoAndTheirLayout)
         for (const Protocol protocol : {Protocol::Custom, Protocol::Default}) {
             const Wire wire{160, 90, protocol, 255};
             const Verdict v = detectShape(streamOf(wire, 4, 999, protocol == Protocol::Default ? 50 : 0, pixel));
-            SCOPED_TRACE(pixelsWord(l.kind, l.littleEndian) + (protocol == Protocol::Custom ? " custom: " : " default: ")
+            SCOPED_TRACE(core::pixelFormatInfo(l.format).word + std::string(protocol == Protocol::Custom ? " custom: " : " default: ")
                          + described(v));
             EXPECT_TRUE(v.sure);
-            EXPECT_EQ(v.guesses.front(), shapeOf(wire, l.kind, l.littleEndian));
+            EXPECT_EQ(v.guesses.front(), shapeOf(wire, l.format));
         }
     }
     // Two-byte pixels whose bytes may equal the flag, as the simulator sends
@@ -310,15 +311,15 @@ TEST(Detect, TellsOneByteFromTwoAndTheirLayout)
         Wire wire{160, 90, Protocol::Custom, 0x40};
         wire.keepsFlagBytes = true;
         const Verdict v = detectShape(streamOf(wire, 4, 999, 0, pixel));
-        SCOPED_TRACE(pixelsWord(l.kind, l.littleEndian) + " with flag bytes inside: " + described(v));
-        EXPECT_EQ(v.guesses.front(), shapeOf(wire, l.kind, l.littleEndian));
+        SCOPED_TRACE(core::pixelFormatInfo(l.format).word + std::string(" with flag bytes inside: ") + described(v));
+        EXPECT_EQ(v.guesses.front(), shapeOf(wire, l.format));
     }
     // One byte a pixel: both bytes of a pair are smooth alike.
     Bytes grey;
     for (int y = 0; y < 60; ++y)
         for (int x = 0; x < 200; ++x)
             grey.push_back(scene(x, y));
-    EXPECT_EQ(pixelLayout(grey).kind, PixelKind::Grey8);
+    EXPECT_EQ(pixelLayout(grey).format, PixelFormat::Grey8);
     EXPECT_TRUE(pixelLayout(grey).sure);
     // Each pixel's two bytes equal (v x 257): 16-bit grey, or a picture
     // doubled in width, which read the same; never sure.
@@ -369,8 +370,7 @@ TEST(Detect, AnswerInTheOptionsAndTheDialogsWords)
     Shape plain;
     plain.cols = 80;
     plain.rows = 0;
-    plain.pixels = PixelKind::Rgb565;
-    plain.littleEndian = false;
+    plain.pixels = PixelFormat::Rgb565Be;
     EXPECT_EQ(optionsLine(plain), "--cols 80 --rows ? --protocol default --pixels rgb565be");
     EXPECT_EQ(dialogLine(plain).rfind("相素大小：160 × ?  数据协议: 默认", 0), 0u);
 

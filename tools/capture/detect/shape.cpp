@@ -3,6 +3,7 @@
 #include "tools/capture/detect/frame_length.h"
 #include "tools/capture/detect/line_flag.h"
 #include "tools/capture/detect/resemblance.h"
+#include "core/pixel_formats.h"
 
 #include <algorithm>
 #include <array>
@@ -103,7 +104,7 @@ Verdict detectShape(const Stream& stream)
             if (!column || exactlyAlikeRows(bytes, column->firstAt, d) >= 0.5)
                 continue;
             const PixelLayout inside = pixelLayout(payload(bytes, column->firstAt, d));
-            if (inside.kind != PixelKind::Grey8 && inside.sure)
+            if (inside.format != core::PixelFormat::Grey8 && inside.sure)
                 flags.flag = column;
         }
     }
@@ -139,8 +140,8 @@ Verdict detectShape(const Stream& stream)
         rows.start = f.firstAt;
         rows.startKnown = true;
         layout = pixelLayout(payload(bytes, f.firstAt, f.period));
-        const uint64_t width = layout.kind == PixelKind::Grey8 || (f.period - 1) % 2 != 0 ? 1 : 2;
-        if (width == 1 && layout.kind != PixelKind::Grey8) {
+        const uint64_t width = layout.format == core::PixelFormat::Grey8 || (f.period - 1) % 2 != 0 ? 1 : 2;
+        if (width == 1 && layout.format != core::PixelFormat::Grey8) {
             layout = PixelLayout{};
             layout.why = "rows of an odd number of bytes: one byte a pixel";
         }
@@ -153,11 +154,11 @@ Verdict detectShape(const Stream& stream)
     } else {
         layout = pixelLayout(std::vector<uint8_t>(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(
                                                                                 std::min<uint64_t>(bytes.size(), kPixelBytes))));
-        const bool twoBytes = layout.kind != PixelKind::Grey8;
+        const bool twoBytes = layout.format != core::PixelFormat::Grey8;
         // Two-byte pixels: the rows are looked for in the high bytes alone.
         std::vector<uint8_t> high;
         if (twoBytes) {
-            for (uint64_t i = layout.highFirst ? 0 : 1; i < bytes.size(); i += 2)
+            for (uint64_t i = highByteFirst(layout.format) ? 0 : 1; i < bytes.size(); i += 2)
                 high.push_back(bytes[i]);
         }
         const auto& looked = twoBytes ? high : bytes;
@@ -198,7 +199,7 @@ Verdict detectShape(const Stream& stream)
     }
     verdict.structure = true;
     shape.cols = rows.cols;
-    shape.pixels = layout.kind;
+    shape.pixels = layout.format;
     if (!layout.sure && !layout.doubled)
         verdict.doubts.push_back("pixel layout unclear: " + layout.why);
 
@@ -208,7 +209,7 @@ Verdict detectShape(const Stream& stream)
     const PauseEvidence pauses = findPauses(stream);
     // A picture with slanting lines resembles itself best a byte or two off
     // the row: near the dip, the row length that makes whole frames wins.
-    const uint64_t pixelBytes = layout.kind == PixelKind::Grey8 ? 1 : 2;
+    const auto pixelBytes = static_cast<uint64_t>(core::pixelFormatInfo(layout.format).bytesPerPixel);
     const auto moveRow = [&](uint64_t rowBytes) {
         rows.rowBytes = rowBytes;
         rows.cols = static_cast<int>(rowBytes / pixelBytes);
@@ -316,12 +317,12 @@ Verdict detectShape(const Stream& stream)
     }
 
     // Two-byte pixels need to know where a pixel starts for their byte order.
-    if (layout.kind != PixelKind::Grey8) {
-        const bool evenHigh = layout.highFirst;
+    if (layout.format != core::PixelFormat::Grey8) {
         // In the custom protocol the payload starts on a pixel; otherwise
         // the row start found (or the stream's first byte) does.
         const bool startsOdd = shape.protocol == Protocol::Default && rows.startKnown && rows.start % 2 == 1;
-        shape.littleEndian = !(evenHigh != startsOdd);
+        if (startsOdd)
+            shape.pixels = otherByteOrder(layout.format);
         if (shape.protocol == Protocol::Default && !rows.startKnown && layout.why.find("equal") == std::string::npos)
             verdict.doubts.push_back("byte order: where a frame starts is not known (no pauses)");
     }
@@ -351,15 +352,15 @@ Verdict detectShape(const Stream& stream)
     }
     if (layout.doubled) {
         Shape wide = shape;
-        wide.pixels = PixelKind::Grey16;
+        wide.pixels = core::PixelFormat::Grey16Le;
         wide.cols = shape.cols / 2;
         if (rows.rowBytes % 2 == (shape.protocol == Protocol::Custom ? 1u : 0u))
             verdict.guesses.push_back(wide);
         verdict.doubts.push_back("each pixel's two bytes equal: one byte a pixel doubled, or 16-bit grey");
     }
-    if (layout.kind != PixelKind::Grey8 && !layout.sure) {
+    if (layout.format != core::PixelFormat::Grey8 && !layout.sure) {
         Shape one = shape;
-        one.pixels = PixelKind::Grey8;
+        one.pixels = core::PixelFormat::Grey8;
         one.cols = static_cast<int>(rows.rowBytes - (shape.protocol == Protocol::Custom ? 1 : 0));
         verdict.guesses.push_back(one);
     }
