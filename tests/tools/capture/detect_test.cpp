@@ -331,6 +331,35 @@ TEST(Detect, TellsOneByteFromTwoAndTheirLayout)
     EXPECT_FALSE(same.sure);
 }
 
+TEST(Detect, AFlagAmongFlagValuedBytesInRowsAlikeIsNoSureDefaultAnswer)
+{
+    // The simulator's moving ramp in RGB565, custom protocol, flag 255: its
+    // rows are alike within a frame and white pixels are 0xFFFF, so the flag
+    // leads no row alone. Read as the default protocol the rows are 321
+    // bytes of one-byte pixels whose picture changes every 120 rows; only
+    // the flag's place outlasts every change, and that must leave it unsure.
+    const auto ramp = [](int x, int, int f) {
+        const auto v = static_cast<uint8_t>((x + 10 * f) % 160 * 255 / 159);
+        return twoBytes(static_cast<uint16_t>((v >> 3) << 11 | (v >> 2) << 5 | (v >> 3)), true);
+    };
+    Wire wire{160, 120, Protocol::Custom, 255, true};
+    wire.keepsFlagBytes = true;
+    const Verdict v = detectShape(streamOf(wire, 6, 500, 0, ramp));
+    ASSERT_TRUE(v.structure) << described(v);
+    EXPECT_FALSE(v.sure && !(v.guesses.front() == shapeOf(wire, PixelFormat::Rgb565Le))) << described(v);
+    Shape flagged = shapeOf(wire);
+    flagged.cols = 320;
+    EXPECT_TRUE(among(v, flagged)) << described(v);
+
+    // The same ramp as one-byte pixels without a flag changes in every
+    // place: still a sure answer.
+    const Wire plain{160, 120, Protocol::Default, 255, true};
+    const auto grey = [](int x, int, int f) { return Bytes{static_cast<uint8_t>((x + 10 * f) % 160 * 255 / 159)}; };
+    const Verdict g = detectShape(streamOf(plain, 6, 500, 0, grey));
+    EXPECT_TRUE(g.sure) << described(g);
+    EXPECT_EQ(g.guesses.front(), shapeOf(plain)) << described(g);
+}
+
 TEST(Detect, PausesGiveTheFrameLength)
 {
     const Wire wire{100, 50, Protocol::Default};

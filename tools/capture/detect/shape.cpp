@@ -88,6 +88,7 @@ Verdict detectShape(const Stream& stream)
     bool dipClear = true;  // the row period's dip alone is clear (or flags give the rows)
     bool rowsNeedFrames = false;
     bool rowMoved = false;
+    std::optional<LineFlag> steadyFlag;  // a place that outlasts every change of a picture of alike rows
     PixelLayout layout;
     FlagScan flags = scanForLineFlag(bytes);
     std::optional<LagProfile> rawProfile;  // the bytes' own, once measured
@@ -277,6 +278,15 @@ Verdict detectShape(const Stream& stream)
                 rowsSure = change.changes >= 4 && change.rows >= 4;
                 frameEvidence = "rows alike within a frame, the picture changes every " + std::to_string(change.rows)
                     + " rows (" + std::to_string(change.changes) + " changes)";
+                // Two-byte pixels keep their flag-valued bytes, so the flag
+                // scan misses it: the one place that outlasts every change.
+                if (shape.protocol == Protocol::Default) {
+                    if (const auto steady = findSteadyColumn(bytes, rows.start, rows.rowBytes)) {
+                        steadyFlag = steady;
+                        verdict.doubts.push_back("one place in every row keeps the value " + std::to_string(steady->value)
+                                                 + " while the picture changes: it may be the custom protocol's flag");
+                    }
+                }
             } else {
                 frameEvidence = std::string("rows alike") + (change.alternating ? " in bands" : "")
                     + ", no frame length in the bytes";
@@ -349,6 +359,14 @@ Verdict detectShape(const Stream& stream)
         column.protocol = Protocol::Default;
         column.cols = static_cast<int>(rows.rowBytes);
         verdict.guesses.push_back(column);
+    }
+    if (steadyFlag) {
+        Shape flagged = shape;
+        flagged.protocol = Protocol::Custom;
+        flagged.flag = steadyFlag->value;
+        flagged.pixels = core::PixelFormat::Grey8;
+        flagged.cols = static_cast<int>(rows.rowBytes - 1);
+        verdict.guesses.push_back(flagged);
     }
     if (layout.doubled) {
         Shape wide = shape;
