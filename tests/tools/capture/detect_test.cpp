@@ -360,6 +360,23 @@ TEST(Detect, AFlagAmongFlagValuedBytesInRowsAlikeIsNoSureDefaultAnswer)
     EXPECT_EQ(g.guesses.front(), shapeOf(plain)) << described(g);
 }
 
+TEST(Detect, ColourBarsOfTwoBytePixelsAreNotRowsOfTwoBytes)
+{
+    // The simulator's eight colour bars in RGB565, high byte first: flat
+    // stretches of two-byte pixels repeat every 2 bytes, as no row does.
+    // Rows all alike, so not sure; but the truth must be among the guesses.
+    static const uint16_t bars[8] = {0xFFFF, 0xFFE0, 0x07FF, 0x07E0, 0xF81F, 0xF800, 0x001F, 0x0000};
+    const auto pixel = [](int x, int, int) { return twoBytes(bars[x * 8 / 160], false); };
+    const Wire wire{160, 120, Protocol::Default};
+    const Verdict v = detectShape(streamOf(wire, 5, 777, 50, pixel));
+    ASSERT_TRUE(v.structure) << described(v);
+    EXPECT_FALSE(v.sure) << described(v);
+    bool truthAmong = false;
+    for (const Shape& g : v.guesses)
+        truthAmong = truthAmong || (g.cols == 160 && g.rows == 120 && g.protocol == Protocol::Default);
+    EXPECT_TRUE(truthAmong) << described(v);
+}
+
 TEST(Detect, PausesGiveTheFrameLength)
 {
     const Wire wire{100, 50, Protocol::Default};

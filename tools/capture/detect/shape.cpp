@@ -155,17 +155,41 @@ Verdict detectShape(const Stream& stream)
     } else {
         layout = pixelLayout(std::vector<uint8_t>(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(
                                                                                 std::min<uint64_t>(bytes.size(), kPixelBytes))));
-        const bool twoBytes = layout.format != core::PixelFormat::Grey8;
+        bool twoBytes = layout.format != core::PixelFormat::Grey8;
         // Two-byte pixels: the rows are looked for in the high bytes alone.
         std::vector<uint8_t> high;
-        if (twoBytes) {
-            for (uint64_t i = highByteFirst(layout.format) ? 0 : 1; i < bytes.size(); i += 2)
+        const auto takeHighBytes = [&](bool low) {
+            high.clear();
+            for (uint64_t i = highByteFirst(layout.format) != low ? 0 : 1; i < bytes.size(); i += 2)
                 high.push_back(bytes[i]);
+        };
+        if (twoBytes)
+            takeHighBytes(false);
+        LagProfile profile = !twoBytes && rawProfile ? *rawProfile
+                                                     : lagProfile(twoBytes ? high : bytes, 0,
+                                                                  twoBytes ? kMaxRowBytes / 2 : kMaxRowBytes);
+        RowPeriod period = findRowPeriod(profile);
+        if (!twoBytes && period.period == 2 && !layout.sure && !layout.doubled) {
+            // Flat stretches of two-byte pixels (colour bars) repeat every
+            // two bytes, and that lag would win as the row: the rows are
+            // looked for in every second byte, the layout staying a guess.
+            twoBytes = true;
+            layout.format = core::PixelFormat::Grey16Le;
+            layout.why += "; the bytes repeat every 2: two-byte pixels taken";
+            takeHighBytes(false);
+            profile = lagProfile(high, 0, kMaxRowBytes / 2);
+            period = findRowPeriod(profile);
+            // Which byte is high is not known, and one byte may repeat
+            // within the row (bars whose colours share it): the row is a
+            // period of both bytes.
+            takeHighBytes(true);
+            LagProfile other = lagProfile(high, 0, kMaxRowBytes / 2);
+            const RowPeriod otherPeriod = findRowPeriod(other);
+            if (period.period > 0 && otherPeriod.period > period.period && otherPeriod.period % period.period == 0) {
+                profile = std::move(other);
+                period = otherPeriod;
+            }
         }
-        const auto& looked = twoBytes ? high : bytes;
-        const LagProfile profile = !twoBytes && rawProfile ? *rawProfile
-                                                           : lagProfile(looked, 0, twoBytes ? kMaxRowBytes / 2 : kMaxRowBytes);
-        const RowPeriod period = findRowPeriod(profile);
         if (period.period == 0) {
             verdict.doubts.push_back(bytes.size() < 3 * 16 ? "too few bytes to compare"
                                                            : "no lag at which the bytes resemble each other");
