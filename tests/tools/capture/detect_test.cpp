@@ -377,6 +377,34 @@ TEST(Detect, ColourBarsOfTwoBytePixelsAreNotRowsOfTwoBytes)
     EXPECT_TRUE(truthAmong) << described(v);
 }
 
+TEST(Detect, AGrainyPictureWithoutASharpRowDipStillGivesItsRows)
+{
+    // A smooth scene with grain in every pixel: the grain makes bytes any
+    // lag apart differ by about as much, so the row's dip is no sharper than
+    // its neighbours' and no lag dips sharply. The row is the bottom of a
+    // valley as alike as neighbouring bytes, its multiples valleys too.
+    const auto grain = [](int x, int y) {
+        uint64_t z = (static_cast<uint64_t>(x) << 32 | static_cast<uint32_t>(y)) + 0x9E3779B97F4A7C15ull;
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        return static_cast<int>((z >> 56) % 16);
+    };
+    const auto grainy = [&](int x, int y) {
+        return static_cast<uint8_t>(std::clamp(scene(x, y) / 2 + 40 + grain(x, y), 0, 255));
+    };
+    const Wire wire{300, 200, Protocol::Default};
+    const Verdict v = detectShape(streamOf(wire, 4, 20001, 60, [&](int x, int y, int) { return Bytes{grainy(x, y)}; }));
+    ASSERT_TRUE(v.structure) << described(v);
+    EXPECT_EQ(v.guesses.front(), shapeOf(wire)) << described(v);
+    // The same in 16-bit grey, high byte first, the low byte its fine part.
+    const Verdict wide = detectShape(streamOf(wire, 4, 20001, 60, [&](int x, int y, int) {
+        const uint16_t word = static_cast<uint16_t>(grainy(x, y) << 8 | static_cast<uint8_t>(grain(y, x) * 7));
+        return twoBytes(word, false);
+    }));
+    ASSERT_TRUE(wide.structure) << described(wide);
+    EXPECT_EQ(wide.guesses.front(), shapeOf(wire, PixelFormat::Grey16Be)) << described(wide);
+}
+
 TEST(Detect, PausesGiveTheFrameLength)
 {
     const Wire wire{100, 50, Protocol::Default};

@@ -190,6 +190,11 @@ Verdict detectShape(const Stream& stream)
                 period = otherPeriod;
             }
         }
+        bool valley = false;
+        if (period.period == 0) {
+            period = findRowValley(profile);
+            valley = period.period > 0;
+        }
         if (period.period == 0) {
             verdict.doubts.push_back(bytes.size() < 3 * 16 ? "too few bytes to compare"
                                                            : "no lag at which the bytes resemble each other");
@@ -209,7 +214,9 @@ Verdict detectShape(const Stream& stream)
         // A shallower dip counts once whole frames of such rows repeat or
         // pause (below): a wrong row length makes no whole frames.
         rowsNeedFrames = !dipClear && period.strength >= 0.5 && period.multiplesAgree
-            && (period.sharpness >= 0.1 || period.againstNeighbours >= 0.15);
+            && (valley || period.sharpness >= 0.1 || period.againstNeighbours >= 0.15);
+        if (valley)
+            rows.evidence += ", no sharp dip but a valley whose bottom is as alike as neighbouring bytes";
         if (flagDoubted)
             verdict.doubts.push_back("every row alike, and a value once a row moves now and then: "
                                      "a flag after lost bytes or a picture that scrolls");
