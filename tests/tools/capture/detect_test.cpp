@@ -346,7 +346,9 @@ TEST(Detect, AFlagAmongFlagValuedBytesInRowsAlikeIsNoSureDefaultAnswer)
     wire.keepsFlagBytes = true;
     const Verdict v = detectShape(streamOf(wire, 6, 500, 0, ramp));
     ASSERT_TRUE(v.structure) << described(v);
-    EXPECT_FALSE(v.sure && !(v.guesses.front() == shapeOf(wire, PixelFormat::Rgb565Le))) << described(v);
+    EXPECT_FALSE(v.sure) << described(v);
+    // Behind that place, 320 bytes of two-byte pixels: the best guess.
+    EXPECT_EQ(v.guesses.front(), shapeOf(wire, PixelFormat::Rgb565Le)) << described(v);
     Shape flagged = shapeOf(wire);
     flagged.cols = 320;
     EXPECT_TRUE(among(v, flagged)) << described(v);

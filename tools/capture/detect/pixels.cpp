@@ -127,4 +127,29 @@ PixelLayout pixelLayout(const std::vector<uint8_t>& bytes)
     return layout;
 }
 
+PixelLayout pairedBytes(const std::vector<uint8_t>& bytes)
+{
+    PixelLayout layout;
+    layout.why = "neighbouring bytes as alike as bytes two apart: one byte a pixel";
+    if (bytes.size() < 4 * kFar)
+        return layout;
+    // One-byte pixels: the next byte is the next pixel, at least as alike as
+    // the one after it. Two-byte pixels: the next byte is the other half.
+    const double step1 = smoothness(bytes, 0, 1, 0xFF).ratio();
+    const double step2 = std::max(smoothness(bytes, 0, 2, 0xFF).ratio(), smoothness(bytes, 1, 2, 0xFF).ratio());
+    if (!(step1 > 0.6 && step1 > 1.5 * step2))
+        return layout;
+    const double topEven = smoothness(bytes, 0, 2, 0xE0).ratio(), topOdd = smoothness(bytes, 1, 2, 0xE0).ratio();
+    const bool highFirst = topEven < topOdd;
+    const double blue = smoothness(bytes, highFirst ? 1 : 0, 2, 0x1F).ratio();
+    const bool rgb565 = blue < 0.6;
+    if (rgb565)
+        layout.format = highFirst ? core::PixelFormat::Rgb565Be : core::PixelFormat::Rgb565Le;
+    else
+        layout.format = highFirst ? core::PixelFormat::Grey16Be : core::PixelFormat::Grey16Le;
+    layout.why = "neighbouring bytes unlike (" + ratioText(step1) + ") but bytes two apart smooth (" + ratioText(step2)
+        + "): two bytes a pixel, the " + (highFirst ? "first" : "second") + " one's top bits the slowest";
+    return layout;
+}
+
 }  // namespace varnock::capture::detect

@@ -24,6 +24,12 @@ struct PixelLayout {
 // bytes: pixel bytes only (no flags), starting on any byte.
 PixelLayout pixelLayout(const std::vector<uint8_t>& bytes);
 
+// For pixels whose two bytes both change smoothly along the row (a ramp in
+// RGB565), which pixelLayout takes for one byte a pixel: two-byte pixels when
+// neighbouring bytes are far less alike than bytes two apart; the high byte
+// is the one whose top bits change slowest. Grey8 when not so.
+PixelLayout pairedBytes(const std::vector<uint8_t>& bytes);
+
 // Whether a pixel's first byte is its high one: the big-endian formats.
 bool highByteFirst(core::PixelFormat format);
 

@@ -397,6 +397,20 @@ Verdict detectShape(const Stream& stream)
         flagged.flag = steadyFlag->value;
         flagged.pixels = core::PixelFormat::Grey8;
         flagged.cols = static_cast<int>(rows.rowBytes - 1);
+        // Behind the steady place, an even number of bytes that look like
+        // two-byte pixels: the flag and its pixels explain the rows better
+        // than one-byte pixels with a column that never changes.
+        const std::vector<uint8_t> behind = payload(bytes, steadyFlag->firstAt, rows.rowBytes);
+        PixelLayout inside = pixelLayout(behind);
+        if (inside.format == core::PixelFormat::Grey8)
+            inside = pairedBytes(behind);
+        if (inside.format != core::PixelFormat::Grey8 && (rows.rowBytes - 1) % 2 == 0) {
+            Shape wide = flagged;
+            wide.pixels = inside.format;
+            wide.cols = static_cast<int>((rows.rowBytes - 1) / 2);
+            verdict.guesses.insert(verdict.guesses.begin(), wide);
+            verdict.evidence += "; behind the steady place " + inside.why;
+        }
         verdict.guesses.push_back(flagged);
     }
     if (layout.doubled) {
