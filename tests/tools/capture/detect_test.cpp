@@ -331,6 +331,32 @@ TEST(Detect, TellsOneByteFromTwoAndTheirLayout)
     EXPECT_FALSE(same.sure);
 }
 
+TEST(Detect, AFlagValueAmongPixelBytesMeansTwoBytePixels)
+{
+    // A small, busy colour picture in RGB565, custom protocol, flag 128 kept
+    // in the pixel bytes as two-byte pixels send it: the bytes of a pixel
+    // are nearly as rough as each other, so the layout statistics alone are
+    // unclear. But one-byte pixels of the custom protocol never carry the
+    // flag's value: a place holding 128 in every row, with 128 among the
+    // pixel bytes too, is the flag before two-byte pixels.
+    const auto busy = [](int x, int y, int) {
+        const auto noisy = [&](int channel) {
+            uint64_t z = (static_cast<uint64_t>(x * 3 + channel) << 32 | static_cast<uint32_t>(y)) + 0x9E3779B97F4A7C15ull;
+            z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+            z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+            return std::clamp(scene(x * 3 + 40 * channel, y * 3) - 30 + static_cast<int>((z >> 56) % 24), 0, 255);
+        };
+        return twoBytes(static_cast<uint16_t>((noisy(0) >> 3) << 11 | (noisy(1) >> 2) << 5 | (noisy(2) >> 3)), true);
+    };
+    Wire wire{96, 64, Protocol::Custom, 128};
+    wire.keepsFlagBytes = true;
+    const Verdict v = detectShape(streamOf(wire, 8, 4000, 20, busy));
+    ASSERT_TRUE(v.structure) << described(v);
+    EXPECT_EQ(v.guesses.front(), shapeOf(wire, PixelFormat::Rgb565Le)) << described(v);
+    // The byte order rests on weak statistics: not sure.
+    EXPECT_FALSE(v.sure) << described(v);
+}
+
 TEST(Detect, AFlagAmongFlagValuedBytesInRowsAlikeIsNoSureDefaultAnswer)
 {
     // The simulator's moving ramp in RGB565, custom protocol, flag 255: its

@@ -137,8 +137,11 @@ PixelLayout pairedBytes(const std::vector<uint8_t>& bytes)
     // the one after it. Two-byte pixels: the next byte is the other half.
     const double step1 = smoothness(bytes, 0, 1, 0xFF).ratio();
     const double step2 = std::max(smoothness(bytes, 0, 2, 0xFF).ratio(), smoothness(bytes, 1, 2, 0xFF).ratio());
-    if (!(step1 > 0.6 && step1 > 1.5 * step2))
+    if (!(step1 > 0.6 && step1 > 1.5 * step2)) {
+        layout.why = "neighbouring bytes (" + ratioText(step1) + ") not much less alike than bytes two apart ("
+            + ratioText(step2) + "): one byte a pixel";
         return layout;
+    }
     const double topEven = smoothness(bytes, 0, 2, 0xE0).ratio(), topOdd = smoothness(bytes, 1, 2, 0xE0).ratio();
     const bool highFirst = topEven < topOdd;
     const double blue = smoothness(bytes, highFirst ? 1 : 0, 2, 0x1F).ratio();
@@ -149,6 +152,28 @@ PixelLayout pairedBytes(const std::vector<uint8_t>& bytes)
         layout.format = highFirst ? core::PixelFormat::Grey16Be : core::PixelFormat::Grey16Le;
     layout.why = "neighbouring bytes unlike (" + ratioText(step1) + ") but bytes two apart smooth (" + ratioText(step2)
         + "): two bytes a pixel, the " + (highFirst ? "first" : "second") + " one's top bits the slowest";
+    return layout;
+}
+
+PixelLayout twoBytePixels(const std::vector<uint8_t>& bytes)
+{
+    PixelLayout layout;
+    layout.why = "neither byte of a pair smoother";
+    if (bytes.size() < 4 * kFar)
+        return layout;
+    const double rEven = smoothness(bytes, 0, 2, 0xFF).ratio(), rOdd = smoothness(bytes, 1, 2, 0xFF).ratio();
+    if (std::max(rEven, rOdd) < 1.15 * std::min(rEven, rOdd))
+        return layout;
+    const bool highFirst = rEven < rOdd;
+    const double blue = smoothness(bytes, highFirst ? 1 : 0, 2, 0x1F).ratio();
+    // RGB565's low byte holds blue in its low 5 bits, smoother than the
+    // byte whose top bits are green's lowest; a 16-bit grey's low bits are not.
+    const bool rgb565 = blue < 0.9 * std::max(rEven, rOdd);
+    layout.format = rgb565 ? (highFirst ? core::PixelFormat::Rgb565Be : core::PixelFormat::Rgb565Le)
+                           : (highFirst ? core::PixelFormat::Grey16Be : core::PixelFormat::Grey16Le);
+    layout.why = "two bytes a pixel, the " + std::string(highFirst ? "first" : "second") + " the smoother ("
+        + ratioText(rEven) + ", " + ratioText(rOdd) + "), the other's low 5 bits " + (rgb565 ? "smooth" : "rough") + " ("
+        + ratioText(blue) + ")";
     return layout;
 }
 

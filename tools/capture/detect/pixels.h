@@ -30,6 +30,11 @@ PixelLayout pixelLayout(const std::vector<uint8_t>& bytes);
 // is the one whose top bits change slowest. Grey8 when not so.
 PixelLayout pairedBytes(const std::vector<uint8_t>& bytes);
 
+// Two bytes a pixel taken as known (a flag's value among the pixel bytes of
+// the custom protocol, which one-byte pixels never carry): the high byte is
+// the smoother one. Never sure; Grey8 when neither byte is clearly smoother.
+PixelLayout twoBytePixels(const std::vector<uint8_t>& bytes);
+
 // Whether a pixel's first byte is its high one: the big-endian formats.
 bool highByteFirst(core::PixelFormat format);
 

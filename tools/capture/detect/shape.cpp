@@ -92,6 +92,7 @@ Verdict detectShape(const Stream& stream)
     PixelLayout layout;
     FlagScan flags = scanForLineFlag(bytes);
     std::optional<LagProfile> rawProfile;  // the bytes' own, once measured
+    std::optional<PixelLayout> flagInPixels;  // the flag's value among pixel bytes: their layout
     if (!flags.flag && flags.regularValues == 0) {
         // Two-byte pixels may hold the flag's value: a row of an odd number
         // of bytes (the flag and whole pixels) with one place that never
@@ -104,9 +105,19 @@ Verdict detectShape(const Stream& stream)
             const std::optional<LineFlag> column = findFlagColumn(bytes, d);
             if (!column || exactlyAlikeRows(bytes, column->firstAt, d) >= 0.5)
                 continue;
-            const PixelLayout inside = pixelLayout(payload(bytes, column->firstAt, d));
-            if (inside.format != core::PixelFormat::Grey8 && inside.sure)
+            const std::vector<uint8_t> behind = payload(bytes, column->firstAt, d);
+            const PixelLayout inside = pixelLayout(behind);
+            if (inside.format != core::PixelFormat::Grey8 && inside.sure) {
                 flags.flag = column;
+            } else if (std::count(behind.begin(), behind.end(), column->value) >= 4) {
+                // One-byte pixels of the custom protocol never carry the
+                // flag's value: pixels that do are two bytes.
+                const PixelLayout paired = twoBytePixels(behind);
+                if (paired.format != core::PixelFormat::Grey8) {
+                    flags.flag = column;
+                    flagInPixels = paired;
+                }
+            }
         }
     }
     bool flagDoubted = false;
@@ -140,7 +151,7 @@ Verdict detectShape(const Stream& stream)
         rows.rowBytes = f.period;
         rows.start = f.firstAt;
         rows.startKnown = true;
-        layout = pixelLayout(payload(bytes, f.firstAt, f.period));
+        layout = flagInPixels ? *flagInPixels : pixelLayout(payload(bytes, f.firstAt, f.period));
         const uint64_t width = layout.format == core::PixelFormat::Grey8 || (f.period - 1) % 2 != 0 ? 1 : 2;
         if (width == 1 && layout.format != core::PixelFormat::Grey8) {
             layout = PixelLayout{};
