@@ -1,6 +1,7 @@
-// varnock-capture --detect over a table of streams the simulator's own frame
-// code makes (its patterns and photographs, many sizes, both protocols,
-// several flags, with and without pauses), fed to the analysis as the line
+// varnock-capture --detect over a table of streams the simulator's own code
+// makes (its option parser, picture loader and frame encoder: its patterns
+// and photographs, many sizes, both protocols, several flags, with and
+// without pauses, in each --pixels format asked), fed to the analysis as the line
 // would bring them: B / 10 bytes a second in the simulator's 10 ms pieces,
 // the reader starting in the middle of a frame, looking again each time the
 // bytes have grown by half and stopping once sure, as the recorder does.
@@ -12,6 +13,8 @@
 #include "tools/capture/detect/shape.h"
 #include "tools/sim/frames.h"
 #include "tools/sim/image.h"
+#include "tools/sim/options.h"
+#include "core/pixel_formats.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -21,13 +24,13 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
-#include <map>
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 using namespace varnock;
-using capture::detect::PixelKind;
+using core::PixelFormat;
 using capture::detect::Shape;
 using common::Protocol;
 
@@ -43,6 +46,7 @@ enum class Expect {
               // without pauses, N is not in the bytes; right is "not sure" with the truth among
               // the guesses (N unknown counts when there are no pauses)
     Nothing,  // noise: "cannot tell" (or at least not sure)
+    NoRows,   // a ramp over the whole frame (16-bit gradient): nothing repeats at M, so right is "not sure"
 };
 
 struct Case {
@@ -58,9 +62,8 @@ struct Case {
     bool inShort;        // also in the short form the test command runs
 };
 
-// One line a stream. Two-byte rows (grey16, RGB565) use this benchmark's own
-// encoding of the format until the simulator sends them itself: add them
-// here, one line each.
+// One line a stream, as varnock-sim's options: the pattern or picture, M x N,
+// protocol, flag, gap, --pixels and --baud.
 const Case kCases[] = {
     // Patterns.
     {"gradient", 160, 120, D, 255, 100, "grey8", 921600, Expect::Alike, true},
@@ -110,91 +113,72 @@ const Case kCases[] = {
     {"motorcycle_left.png", 720, 576, D, 255, 0, "grey8", 4000000, Expect::Exact, false},
     {"motorcycle_left.png", 8, 64, D, 255, 0, "grey8", 115200, Expect::Exact, false},
     {"cell.png", 64, 8, C, 255, 0, "grey8", 115200, Expect::Exact, false},
-    // Two bytes a pixel.
+    // Two bytes a pixel, as the simulator's --pixels sends them: pixel bytes
+    // equal to the flag go as they are.
     {"camera.png", 160, 120, D, 255, 50, "grey16le", 921600, Expect::Exact, true},
     {"astronaut.png", 320, 240, C, 255, 0, "grey16be", 2000000, Expect::Exact, false},
     {"coffee.png", 160, 120, C, 255, 0, "rgb565le", 921600, Expect::Exact, true},
     {"chelsea.png", 200, 100, D, 255, 60, "rgb565be", 921600, Expect::Exact, false},
+    {"camera.png", 128, 96, C, 0, 0, "grey16le", 921600, Expect::Exact, false},
+    {"moon.png", 256, 128, D, 255, 40, "grey16be", 921600, Expect::Exact, false},
+    {"page.png", 200, 150, C, 7, 30, "grey16be", 921600, Expect::Exact, false},
+    {"astronaut.png", 240, 180, C, 7, 30, "rgb565be", 921600, Expect::Exact, true},
+    {"coffee.png", 300, 200, D, 255, 0, "rgb565le", 2000000, Expect::Exact, false},
+    {"chelsea.png", 96, 64, C, 128, 20, "rgb565le", 921600, Expect::Exact, false},
+    {"gradient", 160, 120, D, 255, 50, "grey16le", 921600, Expect::NoRows, false},
+    {"moving", 160, 120, C, 255, 0, "rgb565le", 921600, Expect::Exact, false},
+    {"bars", 160, 120, D, 255, 50, "rgb565be", 921600, Expect::Alike, false},
+    {"noise", 160, 120, D, 255, 0, "grey16le", 921600, Expect::Nothing, false},
 };
 
-struct Pixels {
-    PixelKind kind;
-    bool littleEndian;
-};
-
-Pixels pixelsOf(const std::string& word)
+PixelFormat pixelsOf(const std::string& word)
 {
-    static const std::map<std::string, Pixels> words = {
-        {"grey8", {PixelKind::Grey8, true}},     {"grey16le", {PixelKind::Grey16, true}},
-        {"grey16be", {PixelKind::Grey16, false}}, {"rgb565le", {PixelKind::Rgb565, true}},
-        {"rgb565be", {PixelKind::Rgb565, false}},
-    };
-    return words.at(word);
+    return core::pixelFormatFromWord(word).value();
 }
 
-std::optional<sim::Pattern> patternOf(const std::string& name)
+bool isPicture(const Case& c)
 {
-    static const std::map<std::string, sim::Pattern> names = {
-        {"gradient", sim::Pattern::Gradient}, {"bars", sim::Pattern::Bars}, {"checker", sim::Pattern::Checker},
-        {"noise", sim::Pattern::Noise},       {"moving", sim::Pattern::Moving},
-    };
-    const auto it = names.find(name);
-    return it == names.end() ? std::nullopt : std::optional<sim::Pattern>(it->second);
+    return QFileInfo(QString::fromUtf8(c.source)).suffix() == QStringLiteral("png");
 }
 
-// One grey picture in the pixel format: 16-bit grey spreads the 8 bits over
-// 16 (v x 257 plus a sensor's noise in the low bits would be as good); RGB565
-// from grey keeps 5, 6 and 5 bits of it.
-std::vector<uint8_t> toFormat(const std::vector<uint8_t>& grey, Pixels p, uint64_t seed)
+// The stream's varnock-sim command line; the simulator's own parser turns it
+// into its options, so each line of the table is a stream one could send.
+std::vector<std::string> simArguments(const Case& c, const QDir& pictures)
 {
-    if (p.kind == PixelKind::Grey8)
-        return grey;
-    std::vector<uint8_t> out;
-    out.reserve(grey.size() * 2);
-    uint64_t state = seed * 2654435761u + 1;
-    for (const uint8_t v : grey) {
-        uint16_t word;
-        if (p.kind == PixelKind::Grey16) {
-            // A 16-bit sensor's reading: the grey level in the high byte, its
-            // finer steps (noise, as a real sensor's are) in the low byte.
-            state = state * 6364136223846793005ull + 1442695040888963407ull;
-            word = static_cast<uint16_t>((v << 8) | static_cast<uint8_t>(state >> 56));
-        } else {
-            word = static_cast<uint16_t>(((v >> 3) << 11) | ((v >> 2) << 5) | (v >> 3));
-        }
-        const uint8_t hi = static_cast<uint8_t>(word >> 8), lo = static_cast<uint8_t>(word);
-        out.push_back(p.littleEndian ? lo : hi);
-        out.push_back(p.littleEndian ? hi : lo);
+    std::vector<std::string> args = {"--cols",     std::to_string(c.cols),
+                                     "--rows",     std::to_string(c.rows),
+                                     "--protocol", c.protocol == C ? "custom" : "default",
+                                     "--flag",     std::to_string(c.flag),
+                                     "--pixels",   c.pixels,
+                                     "--gap",      std::to_string(c.gapMs),
+                                     "--baud",     std::to_string(c.baud)};
+    if (isPicture(c))
+        args.insert(args.end(), {"--image", pictures.filePath(QString::fromUtf8(c.source)).toStdString()});
+    else
+        args.insert(args.end(), {"--pattern", c.source});
+    return args;
+}
+
+// The simulator's frames for the stream: its options parsed, its picture
+// loaded and its frames encoded by the code varnock-sim runs. On failure:
+// nothing, and error says why.
+std::optional<sim::FrameSource> framesOf(const Case& c, const QDir& pictures, std::string* error)
+{
+    const auto parsed = sim::parseSimOptions(simArguments(c, pictures));
+    if (const auto* refused = std::get_if<std::string>(&parsed)) {
+        *error = *refused;
+        return std::nullopt;
     }
-    return out;
-}
-
-// A frame on the wire: rows of bytesPerRow, led by the flag in the custom
-// protocol, where a byte equal to the flag goes as flag - 1 (1 for flag 0),
-// as the simulator sends.
-std::vector<uint8_t> wireFrame(const std::vector<uint8_t>& bytes, int bytesPerRow, int rows, Protocol protocol,
-                               uint8_t flag)
-{
-    common::FrameFormat frame;
-    frame.cols = bytesPerRow;
-    frame.rows = rows;
-    frame.protocol = protocol;
-    frame.flag = flag;
-    return sim::encodeFrame(bytes, frame);
-}
-
-struct Source {
-    std::vector<uint8_t> still;  // a picture's pixels; empty for a pattern
-    std::optional<sim::Pattern> pattern;
-};
-
-std::vector<uint8_t> frameBytes(const Case& c, const Source& source, uint64_t index)
-{
-    const Pixels p = pixelsOf(c.pixels);
-    const std::vector<uint8_t> grey =
-        source.pattern ? sim::patternPixels(*source.pattern, c.cols, c.rows, index) : source.still;
-    const int width = p.kind == PixelKind::Grey8 ? 1 : 2;
-    return wireFrame(toFormat(grey, p, index), c.cols * width, c.rows, c.protocol, static_cast<uint8_t>(c.flag));
+    const sim::SimOptions& options = std::get<sim::SimOptions>(parsed);
+    if (options.image.empty())
+        return sim::FrameSource(options);
+    QString why;
+    auto picture = sim::loadFramePicture(QString::fromStdString(options.image), options.frame(), &why);
+    if (!picture) {
+        *error = why.toStdString();
+        return std::nullopt;
+    }
+    return sim::FrameSource(options, std::move(*picture));
 }
 
 struct Outcome {
@@ -212,7 +196,7 @@ double cpuNow()
 
 // The line as the recorder sees it: pieces of 10 ms of bytes, a pause after
 // each frame, the first frame joined a third of the way in.
-Outcome listen(const Case& c, const Source& source, double seconds)
+Outcome listen(const Case& c, sim::FrameSource& frames, double seconds)
 {
     Outcome out;
     const double bytesPerSecond = c.baud / 10.0;
@@ -222,10 +206,9 @@ Outcome listen(const Case& c, const Source& source, double seconds)
     double now = 0;
     uint64_t frame = 0;
     uint64_t lastLook = 0;
-    std::vector<uint8_t> current = frameBytes(c, source, 0);
+    std::vector<uint8_t> current = frames.frame(0);
     uint64_t at = current.size() / 3;
     out.frameSeconds = static_cast<double>(current.size()) / bytesPerSecond + c.gapMs / 1000.0;
-    const bool changes = source.pattern && (*source.pattern == sim::Pattern::Noise || *source.pattern == sim::Pattern::Moving);
     for (;;) {
         const uint64_t take = std::min<uint64_t>(piece, current.size() - at);
         stream.bytes.insert(stream.bytes.end(), current.begin() + static_cast<std::ptrdiff_t>(at),
@@ -236,8 +219,7 @@ Outcome listen(const Case& c, const Source& source, double seconds)
         if (at == current.size()) {
             ++frame;
             now += c.gapMs / 1000.0;
-            if (changes)
-                current = frameBytes(c, source, frame);
+            current = frames.frame(frame);
             at = 0;
         }
         const bool last = now >= seconds;
@@ -257,26 +239,24 @@ Outcome listen(const Case& c, const Source& source, double seconds)
 
 Shape truthOf(const Case& c)
 {
-    const Pixels p = pixelsOf(c.pixels);
     Shape s;
     s.cols = c.cols;
     s.rows = c.rows;
     s.protocol = c.protocol;
     s.flag = static_cast<uint8_t>(c.flag);
-    s.pixels = p.kind;
-    s.littleEndian = p.littleEndian;
+    s.pixels = pixelsOf(c.pixels);
     return s;
 }
 
 struct Tally {
     int withN = 0, exact = 0, confidentWrong = 0, sure = 0, alike = 0, alikeRight = 0, noise = 0, noiseRight = 0,
-        skipped = 0;
+        noRows = 0, noRowsRight = 0, skipped = 0;
     std::vector<double> framesToAnswer;  // frames' time until a sure answer
 };
 
 // One analysis of 10 s of a 921600-baud stream (a photograph, 320 x 240,
 // with pauses) against one pass that adds the same bytes up.
-void measureCost(const Source& photo, int repeats)
+void measureCost(sim::FrameSource& photo, int repeats)
 {
     const Case c{"camera.png", 320, 240, D, 255, 40, "grey8", 921600, Expect::Exact, true};
     capture::detect::Stream stream;
@@ -284,7 +264,7 @@ void measureCost(const Source& photo, int repeats)
     const double bytesPerSecond = c.baud / 10.0;
     double now = 0;
     for (uint64_t frame = 0; now < 10.0; ++frame) {
-        const std::vector<uint8_t> bytes = frameBytes(c, photo, frame);
+        const std::vector<uint8_t> bytes = photo.frame(frame);
         for (uint64_t at = 0; at < bytes.size(); at += 921) {
             const uint64_t take = std::min<uint64_t>(921, bytes.size() - at);
             stream.bytes.insert(stream.bytes.end(), bytes.begin() + static_cast<std::ptrdiff_t>(at),
@@ -333,38 +313,34 @@ int main(int argc, char** argv)
     const QCommandLineOption shortForm(QStringLiteral("short"), QStringLiteral("Only the streams marked short."));
     const QCommandLineOption seconds(QStringLiteral("seconds"), QStringLiteral("Longest listen, --seconds (10)."),
                                      QStringLiteral("s"), QStringLiteral("10"));
-    parser.addOptions({pictures, shortForm, seconds});
+    const QCommandLineOption only(QStringLiteral("only"), QStringLiteral("Only the streams of these numbers, e.g. 3,17."),
+                                  QStringLiteral("list"));
+    parser.addOptions({pictures, shortForm, seconds, only});
     parser.process(app);
     const QDir pictureDir(parser.value(pictures));
     const double limit = std::max(1.0, parser.value(seconds).toDouble());
 
     Tally t;
-    std::map<std::string, std::vector<uint8_t>> cache;
-    const auto load = [&](const Case& c, Source* source) {
-        source->pattern = patternOf(c.source);
-        if (source->pattern)
-            return true;
-        QString error;
-        const auto pixels = sim::loadGreyImage(pictureDir.filePath(QString::fromUtf8(c.source)), c.cols, c.rows, &error);
-        if (!pixels) {
-            std::printf("  %-20s %4d x %-4d skipped: %s\n", c.source, c.cols, c.rows, qPrintable(error));
-            return false;
-        }
-        source->still = *pixels;
-        return true;
+    const auto load = [&](const Case& c) {
+        std::string error;
+        auto frames = framesOf(c, pictureDir, &error);
+        if (!frames)
+            std::printf("  %-20s %4d x %-4d skipped: %s\n", c.source, c.cols, c.rows, error.c_str());
+        return frames;
     };
 
     int number = 0;
     for (const Case& c : kCases) {
         ++number;
-        if (parser.isSet(shortForm) && !c.inShort)
+        if ((parser.isSet(shortForm) && !c.inShort)
+            || (parser.isSet(only) && !parser.value(only).split(u',').contains(QString::number(number))))
             continue;
-        Source source;
-        if (!load(c, &source)) {
+        auto frames = load(c);
+        if (!frames) {
             ++t.skipped;
             continue;
         }
-        const Outcome o = listen(c, source, limit);
+        const Outcome o = listen(c, *frames, limit);
         const Shape truth = truthOf(c);
         const auto& v = o.verdict;
         const bool top = v.structure && !v.guesses.empty() && v.guesses.front() == truth;
@@ -392,6 +368,11 @@ int main(int argc, char** argv)
             t.noiseRight += !v.sure ? 1 : 0;
             mark = !v.structure ? "cannot tell" : (v.sure ? "WRONG" : "not sure");
             break;
+        case Expect::NoRows:
+            ++t.noRows;
+            t.noRowsRight += !v.sure ? 1 : 0;
+            mark = v.sure ? "MISSED" : "no row length in the bytes: not sure";
+            break;
         }
         const bool wrong = v.sure && !top;
         t.confidentWrong += wrong ? 1 : 0;
@@ -403,7 +384,7 @@ int main(int argc, char** argv)
                     number, c.source, c.cols, c.rows, c.protocol == C ? "custom" : "default", c.flag, c.gapMs,
                     c.pixels, c.baud, v.sure ? "sure" : "not sure", answer.c_str(), mark, o.answeredAt,
                     o.answeredAt / o.frameSeconds, o.looks, o.cpu);
-        if (wrong || (c.expect == Expect::Exact && !(top && v.sure))) {
+        if (wrong || std::string(mark) == "MISSED" || (c.expect == Expect::Exact && !(top && v.sure))) {
             std::printf("     evidence: %s\n", v.evidence.c_str());
             for (const auto& doubt : v.doubts)
                 std::printf("     doubt: %s\n", doubt.c_str());
@@ -416,16 +397,18 @@ int main(int argc, char** argv)
     const double share = t.withN ? 100.0 * t.exact / t.withN : 0;
     std::printf("\nresult: exact M and N in %d of %d streams that carry them (%.1f %%, goal >= 95 %%); "
                 "%d of %d still pictures of rows all alike not sure with the truth among the guesses; noise not sure in %d of %d; "
+                "streams without a row length not sure in %d of %d; "
                 "%d sure answers, %d of them wrong (goal 0); sure answers came after %.1f frames' time (median)%s\n",
-                t.exact, t.withN, share, t.alikeRight, t.alike, t.noiseRight, t.noise, t.sure, t.confidentWrong,
+                t.exact, t.withN, share, t.alikeRight, t.alike, t.noiseRight, t.noise, t.noRowsRight, t.noRows, t.sure,
+                t.confidentWrong,
                 medianFrames, t.skipped ? "; SOME STREAMS SKIPPED" : "");
     if (!parser.isSet(shortForm)) {
-        Source photo;
         const Case c{"camera.png", 320, 240, D, 255, 40, "grey8", 921600, Expect::Exact, true};
-        if (load(c, &photo))
-            measureCost(photo, 5);
+        if (auto photo = load(c))
+            measureCost(*photo, 5);
     }
-    const bool ok = t.confidentWrong == 0 && t.noiseRight == t.noise && t.alikeRight == t.alike && t.skipped == 0
+    const bool ok = t.confidentWrong == 0 && t.noiseRight == t.noise && t.alikeRight == t.alike
+        && t.noRowsRight == t.noRows && t.skipped == 0
         && (parser.isSet(shortForm) ? t.exact == t.withN : share >= 95.0);
     return ok ? 0 : 1;
 }

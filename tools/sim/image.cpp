@@ -1,5 +1,7 @@
 #include "tools/sim/image.h"
 
+#include "core/pixel_formats.h"
+
 #include <QImage>
 #include <QImageReader>
 
@@ -79,6 +81,13 @@ std::optional<core::Picture> loadPicture(const QString& path, int cols, int rows
         }
     }
     return picture;
+}
+
+std::optional<core::Picture> loadFramePicture(const QString& path, const core::FrameFormat& frame, QString* error)
+{
+    const core::PixelFormatInfo& info = core::pixelFormatInfo(frame.pixels);
+    return loadPicture(path, frame.cols, frame.rows, info.mosaic ? core::PictureKind::Rgb : info.kind,
+                       frame.deepMax(), error);
 }
 
 }  // namespace varnock::sim

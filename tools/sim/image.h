@@ -1,5 +1,6 @@
 #pragma once
 // Pictures for varnock-sim's --image: any format Qt reads, as grey bytes.
+#include "core/frame_format.h"
 #include "core/picture.h"
 
 #include <QString>
@@ -19,5 +20,9 @@ std::optional<std::vector<uint8_t>> loadGreyImage(const QString& path, int cols,
 // says why.
 std::optional<core::Picture> loadPicture(const QString& path, int cols, int rows, core::PictureKind kind,
                                          uint16_t maxLevel, QString* error);
+
+// The picture in path as --image sends it in the frame: M x N pixels of the
+// kind its pixel format takes (RGB for a mosaic, deep grey up to its bits).
+std::optional<core::Picture> loadFramePicture(const QString& path, const core::FrameFormat& frame, QString* error);
 
 }  // namespace varnock::sim

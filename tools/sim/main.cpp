@@ -64,9 +64,7 @@ int main(int argc, char** argv)
     varnock::core::Picture image;
     if (!options.image.empty()) {
         QString error;
-        const varnock::core::PixelFormatInfo& info = varnock::core::pixelFormatInfo(options.pixels);
-        auto picture = loadPicture(QString::fromStdString(options.image), options.cols, options.rows,
-                                   info.mosaic ? varnock::core::PictureKind::Rgb : info.kind, options.deepMax(), &error);
+        auto picture = loadFramePicture(QString::fromStdString(options.image), options.frame(), &error);
         if (!picture)
             return failWith(error.toStdString(), kExitFailed);
         image = std::move(*picture);

@@ -7,6 +7,7 @@
 #include "tools/capture/detect/pixels.h"
 #include "tools/capture/detect/report.h"
 #include "tools/capture/detect/shape.h"
+#include "core/pixel_formats.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +22,7 @@ namespace varnock::capture::detect {
 namespace {
 
 using Bytes = std::vector<uint8_t>;
+using core::PixelFormat;
 
 // A smooth picture with some detail, different in every row: what a camera
 // sees, without Qt. frame shifts it, for a scene that moves.
@@ -87,7 +89,7 @@ Stream streamOf(const Wire& w, int frames, uint64_t skip, int pauseMs,
     return s;
 }
 
-Shape shapeOf(const Wire& w, PixelKind pixels = PixelKind::Grey8, bool littleEndian = true)
+Shape shapeOf(const Wire& w, PixelFormat pixels = PixelFormat::Grey8)
 {
     Shape s;
     s.cols = w.cols;
@@ -95,7 +97,6 @@ Shape shapeOf(const Wire& w, PixelKind pixels = PixelKind::Grey8, bool littleEnd
     s.protocol = w.protocol;
     s.flag = w.flag;
     s.pixels = pixels;
-    s.littleEndian = littleEndian;
     return s;
 }
 
@@ -282,14 +283,14 @@ uint16_t rgb565(int x, int y, int frame)
 TEST(Detect, TellsOneByteFromTwoAndTheirLayout)
 {
     const struct {
-        PixelKind kind;
+        PixelFormat format;
         bool littleEndian;
         uint16_t (*word)(int, int, int);
     } layouts[] = {
-        {PixelKind::Grey16, true, grey16},
-        {PixelKind::Grey16, false, grey16},
-        {PixelKind::Rgb565, true, rgb565},
-        {PixelKind::Rgb565, false, rgb565},
+        {PixelFormat::Grey16Le, true, grey16},
+        {PixelFormat::Grey16Be, false, grey16},
+        {PixelFormat::Rgb565Le, true, rgb565},
+        {PixelFormat::Rgb565Be, false, rgb565},
     };
     for (const auto& l : layouts) {
         const auto pixel = [&l](int x, int y, int f) { return twoBytes(l.word(x, y, f), l.littleEndian); };
@@ -297,10 +298,10 @@ TEST(Detect, TellsOneByteFromTwoAndTheirLayout)
         for (const Protocol protocol : {Protocol::Custom, Protocol::Default}) {
             const Wire wire{160, 90, protocol, 255};
             const Verdict v = detectShape(streamOf(wire, 4, 999, protocol == Protocol::Default ? 50 : 0, pixel));
-            SCOPED_TRACE(pixelsWord(l.kind, l.littleEndian) + (protocol == Protocol::Custom ? " custom: " : " default: ")
+            SCOPED_TRACE(core::pixelFormatInfo(l.format).word + std::string(protocol == Protocol::Custom ? " custom: " : " default: ")
                          + described(v));
             EXPECT_TRUE(v.sure);
-            EXPECT_EQ(v.guesses.front(), shapeOf(wire, l.kind, l.littleEndian));
+            EXPECT_EQ(v.guesses.front(), shapeOf(wire, l.format));
         }
     }
     // Two-byte pixels whose bytes may equal the flag, as the simulator sends
@@ -310,15 +311,15 @@ TEST(Detect, TellsOneByteFromTwoAndTheirLayout)
         Wire wire{160, 90, Protocol::Custom, 0x40};
         wire.keepsFlagBytes = true;
         const Verdict v = detectShape(streamOf(wire, 4, 999, 0, pixel));
-        SCOPED_TRACE(pixelsWord(l.kind, l.littleEndian) + " with flag bytes inside: " + described(v));
-        EXPECT_EQ(v.guesses.front(), shapeOf(wire, l.kind, l.littleEndian));
+        SCOPED_TRACE(core::pixelFormatInfo(l.format).word + std::string(" with flag bytes inside: ") + described(v));
+        EXPECT_EQ(v.guesses.front(), shapeOf(wire, l.format));
     }
     // One byte a pixel: both bytes of a pair are smooth alike.
     Bytes grey;
     for (int y = 0; y < 60; ++y)
         for (int x = 0; x < 200; ++x)
             grey.push_back(scene(x, y));
-    EXPECT_EQ(pixelLayout(grey).kind, PixelKind::Grey8);
+    EXPECT_EQ(pixelLayout(grey).format, PixelFormat::Grey8);
     EXPECT_TRUE(pixelLayout(grey).sure);
     // Each pixel's two bytes equal (v x 257): 16-bit grey, or a picture
     // doubled in width, which read the same; never sure.
@@ -328,6 +329,108 @@ TEST(Detect, TellsOneByteFromTwoAndTheirLayout)
     const PixelLayout same = pixelLayout(doubled);
     EXPECT_TRUE(same.doubled);
     EXPECT_FALSE(same.sure);
+}
+
+TEST(Detect, AFlagValueAmongPixelBytesMeansTwoBytePixels)
+{
+    // A small, busy colour picture in RGB565, custom protocol, flag 128 kept
+    // in the pixel bytes as two-byte pixels send it: the bytes of a pixel
+    // are nearly as rough as each other, so the layout statistics alone are
+    // unclear. But one-byte pixels of the custom protocol never carry the
+    // flag's value: a place holding 128 in every row, with 128 among the
+    // pixel bytes too, is the flag before two-byte pixels.
+    const auto busy = [](int x, int y, int) {
+        const auto noisy = [&](int channel) {
+            uint64_t z = (static_cast<uint64_t>(x * 3 + channel) << 32 | static_cast<uint32_t>(y)) + 0x9E3779B97F4A7C15ull;
+            z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+            z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+            return std::clamp(scene(x * 3 + 40 * channel, y * 3) - 30 + static_cast<int>((z >> 56) % 24), 0, 255);
+        };
+        return twoBytes(static_cast<uint16_t>((noisy(0) >> 3) << 11 | (noisy(1) >> 2) << 5 | (noisy(2) >> 3)), true);
+    };
+    Wire wire{96, 64, Protocol::Custom, 128};
+    wire.keepsFlagBytes = true;
+    const Verdict v = detectShape(streamOf(wire, 8, 4000, 20, busy));
+    ASSERT_TRUE(v.structure) << described(v);
+    EXPECT_EQ(v.guesses.front(), shapeOf(wire, PixelFormat::Rgb565Le)) << described(v);
+    // The byte order rests on weak statistics: not sure.
+    EXPECT_FALSE(v.sure) << described(v);
+}
+
+TEST(Detect, AFlagAmongFlagValuedBytesInRowsAlikeIsNoSureDefaultAnswer)
+{
+    // The simulator's moving ramp in RGB565, custom protocol, flag 255: its
+    // rows are alike within a frame and white pixels are 0xFFFF, so the flag
+    // leads no row alone. Read as the default protocol the rows are 321
+    // bytes of one-byte pixels whose picture changes every 120 rows; only
+    // the flag's place outlasts every change, and that must leave it unsure.
+    const auto ramp = [](int x, int, int f) {
+        const auto v = static_cast<uint8_t>((x + 10 * f) % 160 * 255 / 159);
+        return twoBytes(static_cast<uint16_t>((v >> 3) << 11 | (v >> 2) << 5 | (v >> 3)), true);
+    };
+    Wire wire{160, 120, Protocol::Custom, 255, true};
+    wire.keepsFlagBytes = true;
+    const Verdict v = detectShape(streamOf(wire, 6, 500, 0, ramp));
+    ASSERT_TRUE(v.structure) << described(v);
+    EXPECT_FALSE(v.sure) << described(v);
+    // Behind that place, 320 bytes of two-byte pixels: the best guess.
+    EXPECT_EQ(v.guesses.front(), shapeOf(wire, PixelFormat::Rgb565Le)) << described(v);
+    Shape flagged = shapeOf(wire);
+    flagged.cols = 320;
+    EXPECT_TRUE(among(v, flagged)) << described(v);
+
+    // The same ramp as one-byte pixels without a flag changes in every
+    // place: still a sure answer.
+    const Wire plain{160, 120, Protocol::Default, 255, true};
+    const auto grey = [](int x, int, int f) { return Bytes{static_cast<uint8_t>((x + 10 * f) % 160 * 255 / 159)}; };
+    const Verdict g = detectShape(streamOf(plain, 6, 500, 0, grey));
+    EXPECT_TRUE(g.sure) << described(g);
+    EXPECT_EQ(g.guesses.front(), shapeOf(plain)) << described(g);
+}
+
+TEST(Detect, ColourBarsOfTwoBytePixelsAreNotRowsOfTwoBytes)
+{
+    // The simulator's eight colour bars in RGB565, high byte first: flat
+    // stretches of two-byte pixels repeat every 2 bytes, as no row does.
+    // Rows all alike, so not sure; but the truth must be among the guesses.
+    static const uint16_t bars[8] = {0xFFFF, 0xFFE0, 0x07FF, 0x07E0, 0xF81F, 0xF800, 0x001F, 0x0000};
+    const auto pixel = [](int x, int, int) { return twoBytes(bars[x * 8 / 160], false); };
+    const Wire wire{160, 120, Protocol::Default};
+    const Verdict v = detectShape(streamOf(wire, 5, 777, 50, pixel));
+    ASSERT_TRUE(v.structure) << described(v);
+    EXPECT_FALSE(v.sure) << described(v);
+    bool truthAmong = false;
+    for (const Shape& g : v.guesses)
+        truthAmong = truthAmong || (g.cols == 160 && g.rows == 120 && g.protocol == Protocol::Default);
+    EXPECT_TRUE(truthAmong) << described(v);
+}
+
+TEST(Detect, AGrainyPictureWithoutASharpRowDipStillGivesItsRows)
+{
+    // A smooth scene with grain in every pixel: the grain makes bytes any
+    // lag apart differ by about as much, so the row's dip is no sharper than
+    // its neighbours' and no lag dips sharply. The row is the bottom of a
+    // valley as alike as neighbouring bytes, its multiples valleys too.
+    const auto grain = [](int x, int y) {
+        uint64_t z = (static_cast<uint64_t>(x) << 32 | static_cast<uint32_t>(y)) + 0x9E3779B97F4A7C15ull;
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        return static_cast<int>((z >> 56) % 16);
+    };
+    const auto grainy = [&](int x, int y) {
+        return static_cast<uint8_t>(std::clamp(scene(x, y) / 2 + 40 + grain(x, y), 0, 255));
+    };
+    const Wire wire{300, 200, Protocol::Default};
+    const Verdict v = detectShape(streamOf(wire, 4, 20001, 60, [&](int x, int y, int) { return Bytes{grainy(x, y)}; }));
+    ASSERT_TRUE(v.structure) << described(v);
+    EXPECT_EQ(v.guesses.front(), shapeOf(wire)) << described(v);
+    // The same in 16-bit grey, high byte first, the low byte its fine part.
+    const Verdict wide = detectShape(streamOf(wire, 4, 20001, 60, [&](int x, int y, int) {
+        const uint16_t word = static_cast<uint16_t>(grainy(x, y) << 8 | static_cast<uint8_t>(grain(y, x) * 7));
+        return twoBytes(word, false);
+    }));
+    ASSERT_TRUE(wide.structure) << described(wide);
+    EXPECT_EQ(wide.guesses.front(), shapeOf(wire, PixelFormat::Grey16Be)) << described(wide);
 }
 
 TEST(Detect, PausesGiveTheFrameLength)
@@ -369,8 +472,7 @@ TEST(Detect, AnswerInTheOptionsAndTheDialogsWords)
     Shape plain;
     plain.cols = 80;
     plain.rows = 0;
-    plain.pixels = PixelKind::Rgb565;
-    plain.littleEndian = false;
+    plain.pixels = PixelFormat::Rgb565Be;
     EXPECT_EQ(optionsLine(plain), "--cols 80 --rows ? --protocol default --pixels rgb565be");
     EXPECT_EQ(dialogLine(plain).rfind("相素大小：160 × ?  数据协议: 默认", 0), 0u);
 

@@ -118,4 +118,27 @@ std::optional<LineFlag> findFlagColumn(const std::vector<uint8_t>& bytes, uint64
     return found;
 }
 
+std::optional<LineFlag> findSteadyColumn(const std::vector<uint8_t>& bytes, uint64_t start, uint64_t period)
+{
+    if (period < 2)
+        return std::nullopt;
+    // Enough rows for a few frames, few enough to stay cheap on long rows.
+    const uint64_t rows = std::min<uint64_t>((bytes.size() - std::min<uint64_t>(start, bytes.size())) / period,
+                                             std::max<uint64_t>(16, (4u << 20) / period));
+    std::vector<bool> changed(period, false);
+    uint64_t changes = 0;
+    for (uint64_t r = 0; r + 1 < rows; ++r) {
+        const uint8_t* row = bytes.data() + start + r * period;
+        if (std::equal(row, row + period, row + period))
+            continue;
+        ++changes;
+        for (uint64_t i = 0; i < period; ++i)
+            changed[i] = changed[i] || row[i] != row[i + period];
+    }
+    if (changes < 2 || std::count(changed.begin(), changed.end(), false) != 1)
+        return std::nullopt;
+    const auto phase = static_cast<uint64_t>(std::find(changed.begin(), changed.end(), false) - changed.begin());
+    return LineFlag{bytes[start + phase], period, start + phase, rows, 0};
+}
+
 }  // namespace varnock::capture::detect

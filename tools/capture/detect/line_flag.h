@@ -32,4 +32,10 @@ FlagScan scanForLineFlag(const std::vector<uint8_t>& bytes);
 // every row. None when no place or several do.
 std::optional<LineFlag> findFlagColumn(const std::vector<uint8_t>& bytes, uint64_t period);
 
+// Rows alike within a frame, and frames that change: the one place in a row
+// of period bytes (rows from start) that keeps its value through every
+// change while the rest of the row changes, as a flag does. None when the
+// rows never change, or no place or several keep their value.
+std::optional<LineFlag> findSteadyColumn(const std::vector<uint8_t>& bytes, uint64_t start, uint64_t period);
+
 }  // namespace varnock::capture::detect

@@ -44,17 +44,25 @@ std::string ratioText(double v)
 
 }  // namespace
 
-std::string pixelsWord(PixelKind kind, bool littleEndian)
+bool highByteFirst(core::PixelFormat format)
 {
-    switch (kind) {
-    case PixelKind::Grey16:
-        return littleEndian ? "grey16le" : "grey16be";
-    case PixelKind::Rgb565:
-        return littleEndian ? "rgb565le" : "rgb565be";
-    case PixelKind::Grey8:
-        break;
+    return format == core::PixelFormat::Grey16Be || format == core::PixelFormat::Rgb565Be;
+}
+
+core::PixelFormat otherByteOrder(core::PixelFormat format)
+{
+    switch (format) {
+    case core::PixelFormat::Grey16Le:
+        return core::PixelFormat::Grey16Be;
+    case core::PixelFormat::Grey16Be:
+        return core::PixelFormat::Grey16Le;
+    case core::PixelFormat::Rgb565Le:
+        return core::PixelFormat::Rgb565Be;
+    case core::PixelFormat::Rgb565Be:
+        return core::PixelFormat::Rgb565Le;
+    default:
+        return format;
     }
-    return "grey8";
 }
 
 PixelLayout pixelLayout(const std::vector<uint8_t>& bytes)
@@ -89,14 +97,12 @@ PixelLayout pixelLayout(const std::vector<uint8_t>& bytes)
     if (sameShare >= 0.999 && acrossShare < 0.7 && !(evenFlat || oddFlat)) {
         // Each pixel's two bytes equal: 16-bit grey made from 8-bit (v x 257,
         // both orders read the same), or an 8-bit picture doubled in width.
-        layout.kind = PixelKind::Grey8;
         layout.doubled = true;
         layout.why = "the two bytes of every pair are equal: one-byte pixels doubled, or 16-bit grey from 8 bits";
         return layout;
     }
     if (evenFlat != oddFlat) {
-        layout.kind = PixelKind::Grey16;
-        layout.highFirst = oddFlat;
+        layout.format = oddFlat ? core::PixelFormat::Grey16Be : core::PixelFormat::Grey16Le;
         layout.sure = true;
         layout.why = std::string("every ") + (oddFlat ? "second" : "first") + " byte of a pair is constant";
         return layout;
@@ -108,13 +114,66 @@ PixelLayout pixelLayout(const std::vector<uint8_t>& bytes)
         return layout;
     }
     // Two-byte pixels: the smooth byte is the high one.
-    layout.highFirst = rEven < rOdd;
-    const uint64_t lowPhase = layout.highFirst ? 1 : 0;
-    const double blue = smoothness(bytes, lowPhase, 2, 0x1F).ratio();
-    layout.kind = blue < 0.6 ? PixelKind::Rgb565 : PixelKind::Grey16;
+    const bool highFirst = rEven < rOdd;
+    const double blue = smoothness(bytes, highFirst ? 1 : 0, 2, 0x1F).ratio();
+    const bool rgb565 = blue < 0.6;
+    if (rgb565)
+        layout.format = highFirst ? core::PixelFormat::Rgb565Be : core::PixelFormat::Rgb565Le;
+    else
+        layout.format = highFirst ? core::PixelFormat::Grey16Be : core::PixelFormat::Grey16Le;
     layout.sure = smooth < 0.5 && (blue < 0.45 || blue > 0.8);
     layout.why = "high byte smooth (" + ratioText(smooth) + "), low byte rough (" + ratioText(rough) + "), its low 5 bits "
-        + (layout.kind == PixelKind::Rgb565 ? "smooth" : "rough") + " (" + ratioText(blue) + ")";
+        + (rgb565 ? "smooth" : "rough") + " (" + ratioText(blue) + ")";
+    return layout;
+}
+
+PixelLayout pairedBytes(const std::vector<uint8_t>& bytes)
+{
+    PixelLayout layout;
+    layout.why = "neighbouring bytes as alike as bytes two apart: one byte a pixel";
+    if (bytes.size() < 4 * kFar)
+        return layout;
+    // One-byte pixels: the next byte is the next pixel, at least as alike as
+    // the one after it. Two-byte pixels: the next byte is the other half.
+    const double step1 = smoothness(bytes, 0, 1, 0xFF).ratio();
+    const double step2 = std::max(smoothness(bytes, 0, 2, 0xFF).ratio(), smoothness(bytes, 1, 2, 0xFF).ratio());
+    if (!(step1 > 0.6 && step1 > 1.5 * step2)) {
+        layout.why = "neighbouring bytes (" + ratioText(step1) + ") not much less alike than bytes two apart ("
+            + ratioText(step2) + "): one byte a pixel";
+        return layout;
+    }
+    const double topEven = smoothness(bytes, 0, 2, 0xE0).ratio(), topOdd = smoothness(bytes, 1, 2, 0xE0).ratio();
+    const bool highFirst = topEven < topOdd;
+    const double blue = smoothness(bytes, highFirst ? 1 : 0, 2, 0x1F).ratio();
+    const bool rgb565 = blue < 0.6;
+    if (rgb565)
+        layout.format = highFirst ? core::PixelFormat::Rgb565Be : core::PixelFormat::Rgb565Le;
+    else
+        layout.format = highFirst ? core::PixelFormat::Grey16Be : core::PixelFormat::Grey16Le;
+    layout.why = "neighbouring bytes unlike (" + ratioText(step1) + ") but bytes two apart smooth (" + ratioText(step2)
+        + "): two bytes a pixel, the " + (highFirst ? "first" : "second") + " one's top bits the slowest";
+    return layout;
+}
+
+PixelLayout twoBytePixels(const std::vector<uint8_t>& bytes)
+{
+    PixelLayout layout;
+    layout.why = "neither byte of a pair smoother";
+    if (bytes.size() < 4 * kFar)
+        return layout;
+    const double rEven = smoothness(bytes, 0, 2, 0xFF).ratio(), rOdd = smoothness(bytes, 1, 2, 0xFF).ratio();
+    if (std::max(rEven, rOdd) < 1.15 * std::min(rEven, rOdd))
+        return layout;
+    const bool highFirst = rEven < rOdd;
+    const double blue = smoothness(bytes, highFirst ? 1 : 0, 2, 0x1F).ratio();
+    // RGB565's low byte holds blue in its low 5 bits, smoother than the
+    // byte whose top bits are green's lowest; a 16-bit grey's low bits are not.
+    const bool rgb565 = blue < 0.9 * std::max(rEven, rOdd);
+    layout.format = rgb565 ? (highFirst ? core::PixelFormat::Rgb565Be : core::PixelFormat::Rgb565Le)
+                           : (highFirst ? core::PixelFormat::Grey16Be : core::PixelFormat::Grey16Le);
+    layout.why = "two bytes a pixel, the " + std::string(highFirst ? "first" : "second") + " the smoother ("
+        + ratioText(rEven) + ", " + ratioText(rOdd) + "), the other's low 5 bits " + (rgb565 ? "smooth" : "rough") + " ("
+        + ratioText(blue) + ")";
     return layout;
 }
 

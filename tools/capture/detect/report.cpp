@@ -1,5 +1,7 @@
 #include "tools/capture/detect/report.h"
 
+#include "core/pixel_formats.h"
+
 #include <cstdio>
 
 namespace varnock::capture::detect {
@@ -7,8 +9,7 @@ namespace {
 
 uint64_t rowBytes(const Shape& s)
 {
-    const uint64_t width = s.pixels == PixelKind::Grey8 ? 1 : 2;
-    return static_cast<uint64_t>(s.cols) * width;
+    return static_cast<uint64_t>(s.cols) * static_cast<uint64_t>(core::pixelFormatInfo(s.pixels).bytesPerPixel);
 }
 
 }  // namespace
@@ -20,7 +21,7 @@ std::string optionsLine(const Shape& s)
         line += " --protocol custom --flag " + std::to_string(s.flag);
     else
         line += " --protocol default";
-    line += " --pixels " + pixelsWord(s.pixels, s.littleEndian);
+    line += " --pixels " + std::string(core::pixelFormatInfo(s.pixels).word);
     return line;
 }
 
@@ -32,7 +33,7 @@ std::string dialogLine(const Shape& s)
         line += "  数据协议: 自定义  行起始数据标志位 " + std::to_string(s.flag);
     else
         line += "  数据协议: 默认";
-    if (s.pixels != PixelKind::Grey8)
+    if (core::pixelFormatInfo(s.pixels).bytesPerPixel > 1)
         line += "  (two bytes a pixel: the viewer shows each byte as a pixel)";
     return line;
 }

@@ -121,4 +121,62 @@ RowPeriod findRowPeriod(const LagProfile& p)
     return best;
 }
 
+namespace {
+
+// Lags either side of a valley's bottom where its walls are measured.
+constexpr uint64_t kValleyWall = 4;
+
+// Lag d is the lowest within the wall's reach and the walls stand well above it.
+bool isValley(const LagProfile& p, uint64_t d, uint64_t reach)
+{
+    const uint64_t last = p.difference.size() - 1;
+    if (d <= reach + 1 || d + reach > last)
+        return false;
+    for (uint64_t e = d - reach; e <= d + reach; ++e) {
+        if (p.difference[e] < p.difference[d])
+            return false;
+    }
+    return std::min(p.difference[d - reach], p.difference[d + reach]) >= 1.3 * p.difference[d];
+}
+
+}  // namespace
+
+RowPeriod findRowValley(const LagProfile& p)
+{
+    RowPeriod none;
+    if (p.difference.size() < 4 * kValleyWall || p.baseline <= 0)
+        return none;
+    const uint64_t last = p.difference.size() - 1;
+    // A valley counts when its bottom is far below unrelated bytes and about
+    // as alike as neighbouring bytes: the next row, a little sheared.
+    const auto counts = [&](uint64_t d) {
+        return isValley(p, d, kValleyWall) && strengthAt(p, d) >= 0.5 && p.difference[d] <= 1.5 * p.difference[1];
+    };
+    double deepest = 0;
+    for (uint64_t d = 2; d < last; ++d) {
+        if (counts(d))
+            deepest = std::max(deepest, strengthAt(p, d));
+    }
+    if (deepest <= 0)
+        return none;
+    for (uint64_t d = 2; d < last; ++d) {
+        if (!counts(d) || strengthAt(p, d) < deepest - 0.05)
+            continue;
+        // Two and three rows down the shear doubles and triples: the
+        // multiple's valley is as wide again, its bottom within that reach.
+        bool agree = true;
+        for (uint64_t k = 2; k <= 3 && agree && k * (d + kValleyWall + 1) < last; ++k) {
+            uint64_t bottom = k * d;
+            for (uint64_t e = k * d - k; e <= k * d + k; ++e) {
+                if (p.difference[e] < p.difference[bottom])
+                    bottom = e;
+            }
+            agree = isValley(p, bottom, k * kValleyWall);
+        }
+        if (agree)
+            return RowPeriod{d, strengthAt(p, d), dipSharpness(p, d), dipAgainstNeighbours(p, d), true};
+    }
+    return none;
+}
+
 }  // namespace varnock::capture::detect

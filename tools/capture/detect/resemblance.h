@@ -34,6 +34,11 @@ struct RowPeriod {
 // a row (a checker's squares) loses to the row's own, which is deeper.
 RowPeriod findRowPeriod(const LagProfile& profile);
 
+// The row length where no lag dips sharply: slanting lines turn the row's dip
+// into a valley a few lags wide, whose bottom is as alike as neighbouring
+// bytes are and whose multiples are valleys too. period 0: none.
+RowPeriod findRowValley(const LagProfile& profile);
+
 // Sharpness of the dip at lag d, 0 when it is no dip.
 double dipSharpness(const LagProfile& profile, uint64_t d);
 // The dip's depth against the difference of neighbouring bytes: in a smooth

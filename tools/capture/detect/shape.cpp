@@ -3,6 +3,7 @@
 #include "tools/capture/detect/frame_length.h"
 #include "tools/capture/detect/line_flag.h"
 #include "tools/capture/detect/resemblance.h"
+#include "core/pixel_formats.h"
 
 #include <algorithm>
 #include <array>
@@ -87,9 +88,11 @@ Verdict detectShape(const Stream& stream)
     bool dipClear = true;  // the row period's dip alone is clear (or flags give the rows)
     bool rowsNeedFrames = false;
     bool rowMoved = false;
+    std::optional<LineFlag> steadyFlag;  // a place that outlasts every change of a picture of alike rows
     PixelLayout layout;
     FlagScan flags = scanForLineFlag(bytes);
     std::optional<LagProfile> rawProfile;  // the bytes' own, once measured
+    std::optional<PixelLayout> flagInPixels;  // the flag's value among pixel bytes: their layout
     if (!flags.flag && flags.regularValues == 0) {
         // Two-byte pixels may hold the flag's value: a row of an odd number
         // of bytes (the flag and whole pixels) with one place that never
@@ -102,9 +105,19 @@ Verdict detectShape(const Stream& stream)
             const std::optional<LineFlag> column = findFlagColumn(bytes, d);
             if (!column || exactlyAlikeRows(bytes, column->firstAt, d) >= 0.5)
                 continue;
-            const PixelLayout inside = pixelLayout(payload(bytes, column->firstAt, d));
-            if (inside.kind != PixelKind::Grey8 && inside.sure)
+            const std::vector<uint8_t> behind = payload(bytes, column->firstAt, d);
+            const PixelLayout inside = pixelLayout(behind);
+            if (inside.format != core::PixelFormat::Grey8 && inside.sure) {
                 flags.flag = column;
+            } else if (std::count(behind.begin(), behind.end(), column->value) >= 4) {
+                // One-byte pixels of the custom protocol never carry the
+                // flag's value: pixels that do are two bytes.
+                const PixelLayout paired = twoBytePixels(behind);
+                if (paired.format != core::PixelFormat::Grey8) {
+                    flags.flag = column;
+                    flagInPixels = paired;
+                }
+            }
         }
     }
     bool flagDoubted = false;
@@ -138,9 +151,9 @@ Verdict detectShape(const Stream& stream)
         rows.rowBytes = f.period;
         rows.start = f.firstAt;
         rows.startKnown = true;
-        layout = pixelLayout(payload(bytes, f.firstAt, f.period));
-        const uint64_t width = layout.kind == PixelKind::Grey8 || (f.period - 1) % 2 != 0 ? 1 : 2;
-        if (width == 1 && layout.kind != PixelKind::Grey8) {
+        layout = flagInPixels ? *flagInPixels : pixelLayout(payload(bytes, f.firstAt, f.period));
+        const uint64_t width = layout.format == core::PixelFormat::Grey8 || (f.period - 1) % 2 != 0 ? 1 : 2;
+        if (width == 1 && layout.format != core::PixelFormat::Grey8) {
             layout = PixelLayout{};
             layout.why = "rows of an odd number of bytes: one byte a pixel";
         }
@@ -153,17 +166,46 @@ Verdict detectShape(const Stream& stream)
     } else {
         layout = pixelLayout(std::vector<uint8_t>(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(
                                                                                 std::min<uint64_t>(bytes.size(), kPixelBytes))));
-        const bool twoBytes = layout.kind != PixelKind::Grey8;
+        bool twoBytes = layout.format != core::PixelFormat::Grey8;
         // Two-byte pixels: the rows are looked for in the high bytes alone.
         std::vector<uint8_t> high;
-        if (twoBytes) {
-            for (uint64_t i = layout.highFirst ? 0 : 1; i < bytes.size(); i += 2)
+        const auto takeHighBytes = [&](bool low) {
+            high.clear();
+            for (uint64_t i = highByteFirst(layout.format) != low ? 0 : 1; i < bytes.size(); i += 2)
                 high.push_back(bytes[i]);
+        };
+        if (twoBytes)
+            takeHighBytes(false);
+        LagProfile profile = !twoBytes && rawProfile ? *rawProfile
+                                                     : lagProfile(twoBytes ? high : bytes, 0,
+                                                                  twoBytes ? kMaxRowBytes / 2 : kMaxRowBytes);
+        RowPeriod period = findRowPeriod(profile);
+        if (!twoBytes && period.period == 2 && !layout.sure && !layout.doubled) {
+            // Flat stretches of two-byte pixels (colour bars) repeat every
+            // two bytes, and that lag would win as the row: the rows are
+            // looked for in every second byte, the layout staying a guess.
+            twoBytes = true;
+            layout.format = core::PixelFormat::Grey16Le;
+            layout.why += "; the bytes repeat every 2: two-byte pixels taken";
+            takeHighBytes(false);
+            profile = lagProfile(high, 0, kMaxRowBytes / 2);
+            period = findRowPeriod(profile);
+            // Which byte is high is not known, and one byte may repeat
+            // within the row (bars whose colours share it): the row is a
+            // period of both bytes.
+            takeHighBytes(true);
+            LagProfile other = lagProfile(high, 0, kMaxRowBytes / 2);
+            const RowPeriod otherPeriod = findRowPeriod(other);
+            if (period.period > 0 && otherPeriod.period > period.period && otherPeriod.period % period.period == 0) {
+                profile = std::move(other);
+                period = otherPeriod;
+            }
         }
-        const auto& looked = twoBytes ? high : bytes;
-        const LagProfile profile = !twoBytes && rawProfile ? *rawProfile
-                                                           : lagProfile(looked, 0, twoBytes ? kMaxRowBytes / 2 : kMaxRowBytes);
-        const RowPeriod period = findRowPeriod(profile);
+        bool valley = false;
+        if (period.period == 0) {
+            period = findRowValley(profile);
+            valley = period.period > 0;
+        }
         if (period.period == 0) {
             verdict.doubts.push_back(bytes.size() < 3 * 16 ? "too few bytes to compare"
                                                            : "no lag at which the bytes resemble each other");
@@ -183,7 +225,9 @@ Verdict detectShape(const Stream& stream)
         // A shallower dip counts once whole frames of such rows repeat or
         // pause (below): a wrong row length makes no whole frames.
         rowsNeedFrames = !dipClear && period.strength >= 0.5 && period.multiplesAgree
-            && (period.sharpness >= 0.1 || period.againstNeighbours >= 0.15);
+            && (valley || period.sharpness >= 0.1 || period.againstNeighbours >= 0.15);
+        if (valley)
+            rows.evidence += ", no sharp dip but a valley whose bottom is as alike as neighbouring bytes";
         if (flagDoubted)
             verdict.doubts.push_back("every row alike, and a value once a row moves now and then: "
                                      "a flag after lost bytes or a picture that scrolls");
@@ -198,7 +242,7 @@ Verdict detectShape(const Stream& stream)
     }
     verdict.structure = true;
     shape.cols = rows.cols;
-    shape.pixels = layout.kind;
+    shape.pixels = layout.format;
     if (!layout.sure && !layout.doubled)
         verdict.doubts.push_back("pixel layout unclear: " + layout.why);
 
@@ -208,7 +252,7 @@ Verdict detectShape(const Stream& stream)
     const PauseEvidence pauses = findPauses(stream);
     // A picture with slanting lines resembles itself best a byte or two off
     // the row: near the dip, the row length that makes whole frames wins.
-    const uint64_t pixelBytes = layout.kind == PixelKind::Grey8 ? 1 : 2;
+    const auto pixelBytes = static_cast<uint64_t>(core::pixelFormatInfo(layout.format).bytesPerPixel);
     const auto moveRow = [&](uint64_t rowBytes) {
         rows.rowBytes = rowBytes;
         rows.cols = static_cast<int>(rowBytes / pixelBytes);
@@ -276,6 +320,15 @@ Verdict detectShape(const Stream& stream)
                 rowsSure = change.changes >= 4 && change.rows >= 4;
                 frameEvidence = "rows alike within a frame, the picture changes every " + std::to_string(change.rows)
                     + " rows (" + std::to_string(change.changes) + " changes)";
+                // Two-byte pixels keep their flag-valued bytes, so the flag
+                // scan misses it: the one place that outlasts every change.
+                if (shape.protocol == Protocol::Default) {
+                    if (const auto steady = findSteadyColumn(bytes, rows.start, rows.rowBytes)) {
+                        steadyFlag = steady;
+                        verdict.doubts.push_back("one place in every row keeps the value " + std::to_string(steady->value)
+                                                 + " while the picture changes: it may be the custom protocol's flag");
+                    }
+                }
             } else {
                 frameEvidence = std::string("rows alike") + (change.alternating ? " in bands" : "")
                     + ", no frame length in the bytes";
@@ -316,12 +369,12 @@ Verdict detectShape(const Stream& stream)
     }
 
     // Two-byte pixels need to know where a pixel starts for their byte order.
-    if (layout.kind != PixelKind::Grey8) {
-        const bool evenHigh = layout.highFirst;
+    if (layout.format != core::PixelFormat::Grey8) {
         // In the custom protocol the payload starts on a pixel; otherwise
         // the row start found (or the stream's first byte) does.
         const bool startsOdd = shape.protocol == Protocol::Default && rows.startKnown && rows.start % 2 == 1;
-        shape.littleEndian = !(evenHigh != startsOdd);
+        if (startsOdd)
+            shape.pixels = otherByteOrder(layout.format);
         if (shape.protocol == Protocol::Default && !rows.startKnown && layout.why.find("equal") == std::string::npos)
             verdict.doubts.push_back("byte order: where a frame starts is not known (no pauses)");
     }
@@ -349,17 +402,39 @@ Verdict detectShape(const Stream& stream)
         column.cols = static_cast<int>(rows.rowBytes);
         verdict.guesses.push_back(column);
     }
+    if (steadyFlag) {
+        Shape flagged = shape;
+        flagged.protocol = Protocol::Custom;
+        flagged.flag = steadyFlag->value;
+        flagged.pixels = core::PixelFormat::Grey8;
+        flagged.cols = static_cast<int>(rows.rowBytes - 1);
+        // Behind the steady place, an even number of bytes that look like
+        // two-byte pixels: the flag and its pixels explain the rows better
+        // than one-byte pixels with a column that never changes.
+        const std::vector<uint8_t> behind = payload(bytes, steadyFlag->firstAt, rows.rowBytes);
+        PixelLayout inside = pixelLayout(behind);
+        if (inside.format == core::PixelFormat::Grey8)
+            inside = pairedBytes(behind);
+        if (inside.format != core::PixelFormat::Grey8 && (rows.rowBytes - 1) % 2 == 0) {
+            Shape wide = flagged;
+            wide.pixels = inside.format;
+            wide.cols = static_cast<int>((rows.rowBytes - 1) / 2);
+            verdict.guesses.insert(verdict.guesses.begin(), wide);
+            verdict.evidence += "; behind the steady place " + inside.why;
+        }
+        verdict.guesses.push_back(flagged);
+    }
     if (layout.doubled) {
         Shape wide = shape;
-        wide.pixels = PixelKind::Grey16;
+        wide.pixels = core::PixelFormat::Grey16Le;
         wide.cols = shape.cols / 2;
         if (rows.rowBytes % 2 == (shape.protocol == Protocol::Custom ? 1u : 0u))
             verdict.guesses.push_back(wide);
         verdict.doubts.push_back("each pixel's two bytes equal: one byte a pixel doubled, or 16-bit grey");
     }
-    if (layout.kind != PixelKind::Grey8 && !layout.sure) {
+    if (layout.format != core::PixelFormat::Grey8 && !layout.sure) {
         Shape one = shape;
-        one.pixels = PixelKind::Grey8;
+        one.pixels = core::PixelFormat::Grey8;
         one.cols = static_cast<int>(rows.rowBytes - (shape.protocol == Protocol::Custom ? 1 : 0));
         verdict.guesses.push_back(one);
     }

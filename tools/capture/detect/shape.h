@@ -19,14 +19,12 @@ struct Shape {
     int rows = 0;  // rows a frame; 0 when the bytes do not tell
     Protocol protocol = Protocol::Default;
     uint8_t flag = 255;
-    PixelKind pixels = PixelKind::Grey8;
-    bool littleEndian = true;
+    core::PixelFormat pixels = core::PixelFormat::Grey8;
 
     bool operator==(const Shape& o) const
     {
         return cols == o.cols && rows == o.rows && protocol == o.protocol
-            && (protocol == Protocol::Default || flag == o.flag) && pixels == o.pixels
-            && (pixels == PixelKind::Grey8 || littleEndian == o.littleEndian);
+            && (protocol == Protocol::Default || flag == o.flag) && pixels == o.pixels;
     }
 };
 
