@@ -2,6 +2,7 @@
 // second it takes from varnock-sim at full speed while it writes 640 x 480
 // frames as PGM and as PNG files; and the frames a second it keeps at line
 // rates with 160 x 120 frames.
+#include "bench/capture_formats.h"
 #include "tests/driver/sim_child.h"
 #include "bench/e2e/stats.h"
 
@@ -248,7 +249,7 @@ int main(int argc, char** argv)
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("varnock-capture against a plain reader of the same stream."));
     parser.addHelpOption();
-    const QCommandLineOption figure(QStringLiteral("figure"), QStringLiteral("all, full or line (all)."),
+    const QCommandLineOption figure(QStringLiteral("figure"), QStringLiteral("all, full, line or formats (all: full and line)."),
                                     QStringLiteral("name"), QStringLiteral("all"));
     const QCommandLineOption rounds(QStringLiteral("rounds"), QStringLiteral("Rounds at full speed (3)."),
                                     QStringLiteral("n"), QStringLiteral("3"));
@@ -274,5 +275,9 @@ int main(int argc, char** argv)
             && ok;
     if (which == QLatin1String("all") || which == QLatin1String("line"))
         ok = measureLineRates(std::max(1, parser.value(lineSeconds).toInt()), parser.value(out)) && ok;
+    if (which == QLatin1String("formats"))
+        ok = varnock::bench::measureFormatsAtLineRate(921600, std::max(1, parser.value(lineSeconds).toInt()),
+                                                      parser.value(out))
+            && ok;
     return ok ? 0 : 1;
 }
