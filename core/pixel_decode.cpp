@@ -57,19 +57,21 @@ void rgb565Row(const uint8_t* in, std::size_t n, int lo, uint8_t* px)
 }
 
 // The BT.601 products of every possible byte, and a clamp by table, so that
-// a pixel costs additions and look-ups only.
+// a pixel costs additions and look-ups only. Luma carries a bias of 384 << 8
+// that keeps every sum positive, so a sum shifted is the clamp's index as it
+// is (no sign to extend, nothing to add).
 struct YuvTables {
-    int luma[256];     // 298 (Y - 16) + 128
+    int luma[256];     // 298 (Y - 16) + 128 + (384 << 8)
     int redV[256];     // 409 (V - 128)
     int greenU[256];   // -100 (U - 128)
     int greenV[256];   // -208 (V - 128)
     int blueU[256];    // 516 (U - 128)
-    uint8_t clamp[1024];  // (sum >> 8) + 384 -> 0..255
+    uint8_t clamp[1024];  // sum >> 8 -> 0..255
 
     YuvTables()
     {
         for (int i = 0; i < 256; ++i) {
-            luma[i] = 298 * (i - 16) + 128;
+            luma[i] = 298 * (i - 16) + 128 + (384 << 8);
             redV[i] = 409 * (i - 128);
             greenU[i] = -100 * (i - 128);
             greenV[i] = -208 * (i - 128);
@@ -78,7 +80,7 @@ struct YuvTables {
         for (int i = 0; i < 1024; ++i)
             clamp[i] = clampByte(i - 384);
     }
-    uint8_t out(int sum) const { return clamp[(sum >> 8) + 384]; }
+    uint8_t out(int sum) const { return clamp[static_cast<unsigned>(sum) >> 8]; }
 };
 
 const YuvTables& yuvTables()
