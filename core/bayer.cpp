@@ -1,5 +1,7 @@
 #include "core/bayer.h"
 
+#include <vector>
+
 namespace varnock::core {
 namespace {
 
@@ -60,25 +62,26 @@ void edgePixel(const Layout& l, const uint8_t* in, int32_t w, int32_t h, int32_t
     }
 }
 
+// vertical[x] is up[x] + down[x]: the sum above and below, which every site
+// of the row uses, made once in a loop the compiler vectorises.
+
 // A green site: the row's colour left and right, the other above and below.
 template <int Colour>
-void greenSite(const uint8_t* __restrict up, const uint8_t* __restrict mid, const uint8_t* __restrict down, int32_t x,
-               uint8_t* __restrict px)
+void greenSite(const uint16_t* __restrict vertical, const uint8_t* __restrict mid, int32_t x, uint8_t* __restrict px)
 {
     px[1] = mid[x];
     px[Colour] = static_cast<uint8_t>((mid[x - 1] + mid[x + 1] + 1) >> 1);
-    px[2 - Colour] = static_cast<uint8_t>((up[x] + down[x] + 1) >> 1);
+    px[2 - Colour] = static_cast<uint8_t>((vertical[x] + 1) >> 1);
 }
 
 // A red or blue site: green from the four beside it, the third colour from
 // the four corners.
 template <int Colour>
-void colourSite(const uint8_t* __restrict up, const uint8_t* __restrict mid, const uint8_t* __restrict down, int32_t x,
-                uint8_t* __restrict px)
+void colourSite(const uint16_t* __restrict vertical, const uint8_t* __restrict mid, int32_t x, uint8_t* __restrict px)
 {
     px[Colour] = mid[x];
-    px[1] = static_cast<uint8_t>((up[x] + down[x] + mid[x - 1] + mid[x + 1] + 2) >> 2);
-    px[2 - Colour] = static_cast<uint8_t>((up[x - 1] + up[x + 1] + down[x - 1] + down[x + 1] + 2) >> 2);
+    px[1] = static_cast<uint8_t>((vertical[x] + mid[x - 1] + mid[x + 1] + 2) >> 2);
+    px[2 - Colour] = static_cast<uint8_t>((vertical[x - 1] + vertical[x + 1] + 2) >> 2);
 }
 
 // Pixels 1 .. w - 2 of a row with all eight neighbours, two sites at a time
@@ -86,23 +89,25 @@ void colourSite(const uint8_t* __restrict up, const uint8_t* __restrict mid, con
 // the site.
 template <int Colour, bool GreenAtOdd>
 void innerRow(const uint8_t* __restrict up, const uint8_t* __restrict mid, const uint8_t* __restrict down, int32_t w,
-              uint8_t* __restrict out)
+              uint16_t* __restrict vertical, uint8_t* __restrict out)
 {
+    for (int32_t x = 0; x < w; ++x)
+        vertical[x] = static_cast<uint16_t>(up[x] + down[x]);
     int32_t x = 1;
     for (; x + 1 < w - 1; x += 2) {
         if (GreenAtOdd) {
-            greenSite<Colour>(up, mid, down, x, out + 3 * x);
-            colourSite<Colour>(up, mid, down, x + 1, out + 3 * x + 3);
+            greenSite<Colour>(vertical, mid, x, out + 3 * x);
+            colourSite<Colour>(vertical, mid, x + 1, out + 3 * x + 3);
         } else {
-            colourSite<Colour>(up, mid, down, x, out + 3 * x);
-            greenSite<Colour>(up, mid, down, x + 1, out + 3 * x + 3);
+            colourSite<Colour>(vertical, mid, x, out + 3 * x);
+            greenSite<Colour>(vertical, mid, x + 1, out + 3 * x + 3);
         }
     }
     if (x < w - 1) {
         if (GreenAtOdd)
-            greenSite<Colour>(up, mid, down, x, out + 3 * x);
+            greenSite<Colour>(vertical, mid, x, out + 3 * x);
         else
-            colourSite<Colour>(up, mid, down, x, out + 3 * x);
+            colourSite<Colour>(vertical, mid, x, out + 3 * x);
     }
 }
 
@@ -119,6 +124,7 @@ void demosaic(PixelFormat mosaic, const uint8_t* in, int32_t w, int32_t h, uint8
         return;
     const Layout l = layoutOf(mosaic);
     const std::size_t stride = static_cast<std::size_t>(w);
+    std::vector<uint16_t> vertical(stride);
     for (int32_t y = 0; y < h; ++y) {
         uint8_t* out = rgb + static_cast<std::size_t>(y) * stride * 3;
         if (y == 0 || y == h - 1 || w < 3) {
@@ -135,9 +141,11 @@ void demosaic(PixelFormat mosaic, const uint8_t* in, int32_t w, int32_t h, uint8
         const bool greenAtOdd = atOdd == 1;
         const int colour = greenAtOdd ? siteOf(l, 0, y) : atOdd;  // the row's red or blue
         if (colour == 0)
-            greenAtOdd ? innerRow<0, true>(up, mid, down, w, out) : innerRow<0, false>(up, mid, down, w, out);
+            greenAtOdd ? innerRow<0, true>(up, mid, down, w, vertical.data(), out)
+                       : innerRow<0, false>(up, mid, down, w, vertical.data(), out);
         else
-            greenAtOdd ? innerRow<2, true>(up, mid, down, w, out) : innerRow<2, false>(up, mid, down, w, out);
+            greenAtOdd ? innerRow<2, true>(up, mid, down, w, vertical.data(), out)
+                       : innerRow<2, false>(up, mid, down, w, vertical.data(), out);
         edgePixel(l, in, w, h, w - 1, y, out + 3 * (w - 1));
     }
 }
