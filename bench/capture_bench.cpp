@@ -275,9 +275,12 @@ int main(int argc, char** argv)
             && ok;
     if (which == QLatin1String("all") || which == QLatin1String("line"))
         ok = measureLineRates(std::max(1, parser.value(lineSeconds).toInt()), parser.value(out)) && ok;
-    if (which == QLatin1String("formats"))
-        ok = varnock::bench::measureFormatsAtLineRate(921600, std::max(1, parser.value(lineSeconds).toInt()),
-                                                      parser.value(out))
-            && ok;
+    if (which == QLatin1String("formats")) {
+        for (const QString& protocol : {QStringLiteral("default"), QStringLiteral("custom")})
+            ok = varnock::bench::measureFormatsAtLineRate(921600, protocol,
+                                                          std::max(1, parser.value(lineSeconds).toInt()),
+                                                          parser.value(out))
+                && ok;
+    }
     return ok ? 0 : 1;
 }

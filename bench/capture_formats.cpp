@@ -57,20 +57,21 @@ double childCpuSeconds()
 
 }  // namespace
 
-bool measureFormatsAtLineRate(int baud, int lineSeconds, const QString& outRoot)
+bool measureFormatsAtLineRate(int baud, const QString& protocol, int lineSeconds, const QString& outRoot)
 {
-    std::printf("every format at %d baud: %d x %d default protocol, simulator paced, about %d s each\n", baud, kCols,
-                kRows, lineSeconds);
+    std::printf("every format at %d baud: %d x %d %s protocol, simulator paced, about %d s each\n", baud, kCols, kRows,
+                qPrintable(protocol), lineSeconds);
     std::size_t count = 0;
     const core::PixelFormatInfo* formats = core::pixelFormatTable(&count);
     bool allKept = true;
     for (std::size_t f = 0; f < count; ++f) {
         const core::PixelFormatInfo& info = formats[f];
-        const int frameBytes = kCols * kRows * info.bytesPerPixel;
+        // The custom protocol sends a flag before each row.
+        const int frameBytes = kCols * kRows * info.bytesPerPixel + (protocol == QLatin1String("custom") ? kRows : 0);
         const double perSecond = baud / 10.0 / frameBytes;
         const int sent = std::max(10, static_cast<int>(perSecond * lineSeconds));
         const QStringList frame{QStringLiteral("--cols"),     QString::number(kCols), QStringLiteral("--rows"),
-                                QString::number(kRows),       QStringLiteral("--protocol"), QStringLiteral("default"),
+                                QString::number(kRows),       QStringLiteral("--protocol"), protocol,
                                 QStringLiteral("--pixels"),   QString::fromLatin1(info.word)};
         for (const Output& output : outputsFor(info)) {
             driver::SimChild sim;

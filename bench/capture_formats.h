@@ -5,7 +5,8 @@
 
 namespace varnock::bench {
 
-// Runs each format for about lineSeconds at baud; false when a program failed.
-bool measureFormatsAtLineRate(int baud, int lineSeconds, const QString& outRoot);
+// Runs each format in protocol (default or custom) for about lineSeconds at
+// baud; false when a program failed.
+bool measureFormatsAtLineRate(int baud, const QString& protocol, int lineSeconds, const QString& outRoot);
 
 }  // namespace varnock::bench
