@@ -1,7 +1,7 @@
 // varnock-capture against a plain reader of the same stream: the bytes a
 // second it takes from varnock-sim at full speed while it writes 640 x 480
 // frames as PGM and as PNG files; and the frames a second it keeps at line
-// rates with 160 x 120 frames.
+// rates with 160 x 120 frames, also in every pixel format (capture_formats.cpp).
 #include "bench/capture_formats.h"
 #include "tests/driver/sim_child.h"
 #include "bench/e2e/stats.h"
@@ -249,7 +249,8 @@ int main(int argc, char** argv)
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("varnock-capture against a plain reader of the same stream."));
     parser.addHelpOption();
-    const QCommandLineOption figure(QStringLiteral("figure"), QStringLiteral("all, full, line or formats (all: full and line)."),
+    const QCommandLineOption figure(QStringLiteral("figure"),
+                                    QStringLiteral("all, full, line or formats (all: full and line)."),
                                     QStringLiteral("name"), QStringLiteral("all"));
     const QCommandLineOption rounds(QStringLiteral("rounds"), QStringLiteral("Rounds at full speed (3)."),
                                     QStringLiteral("n"), QStringLiteral("3"));

@@ -62,8 +62,8 @@ void edgePixel(const Layout& l, const uint8_t* in, int32_t w, int32_t h, int32_t
     }
 }
 
-// vertical[x] is up[x] + down[x]: the sum above and below, which every site
-// of the row uses, made once in a loop the compiler vectorises.
+// vertical[x] is up[x] + down[x], the sum above and below that every site
+// of a row uses.
 
 // A green site: the row's colour left and right, the other above and below.
 template <int Colour>
@@ -86,7 +86,7 @@ void colourSite(const uint16_t* __restrict vertical, const uint8_t* __restrict m
 
 // Pixels 1 .. w - 2 of a row with all eight neighbours, two sites at a time
 // with the row's layout fixed at compile time, so the loop has no branch on
-// the site.
+// the site; the vertical sums first, in a loop the compiler vectorises.
 template <int Colour, bool GreenAtOdd>
 void innerRow(const uint8_t* __restrict up, const uint8_t* __restrict mid, const uint8_t* __restrict down, int32_t w,
               uint16_t* __restrict vertical, uint8_t* __restrict out)

@@ -26,10 +26,11 @@ struct Rgb565Tables {
             // A field widened to 8 bits by repeating its top bits below:
             // 31 becomes 255, 0 stays 0.
             const unsigned blue = byte & 0x1F, greenLow = byte >> 5;
-            const uint8_t lowBytes[4] = {0, static_cast<uint8_t>(greenLow << 2), static_cast<uint8_t>(blue << 3 | blue >> 2), 0};
+            const uint8_t lowBytes[4] = {0, static_cast<uint8_t>(greenLow << 2),
+                                         static_cast<uint8_t>(blue << 3 | blue >> 2), 0};
             const unsigned red = byte >> 3, greenHigh = byte & 7;
             const uint8_t highBytes[4] = {static_cast<uint8_t>(red << 3 | red >> 2),
-                                      static_cast<uint8_t>(greenHigh << 5 | greenHigh >> 1), 0, 0};
+                                          static_cast<uint8_t>(greenHigh << 5 | greenHigh >> 1), 0, 0};
             std::memcpy(&low[byte], lowBytes, 4);
             std::memcpy(&high[byte], highBytes, 4);
         }
