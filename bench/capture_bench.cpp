@@ -3,6 +3,7 @@
 // frames as PGM and as PNG files; and the frames a second it keeps at line
 // rates with 160 x 120 frames, also in every pixel format (capture_formats.cpp).
 #include "bench/capture_formats.h"
+#include "bench/child_cpu.h"
 #include "tests/driver/sim_child.h"
 #include "bench/e2e/stats.h"
 
@@ -15,7 +16,6 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -24,6 +24,7 @@
 #include <vector>
 
 using namespace varnock::driver;
+using varnock::bench::childCpuSeconds;
 
 namespace {
 
@@ -109,14 +110,6 @@ ReaderRun plainReader(double seconds)
     run.perRead = reads ? static_cast<double>(bytes) / static_cast<double>(reads) : 0;
     ::close(fd);
     return run;
-}
-
-double childCpuSeconds()
-{
-    rusage usage{};
-    getrusage(RUSAGE_CHILDREN, &usage);
-    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
-        + static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
 struct CaptureRun {

@@ -1,5 +1,6 @@
 #include "bench/capture_formats.h"
 
+#include "bench/child_cpu.h"
 #include "core/pixel_formats.h"
 #include "tests/driver/sim_child.h"
 
@@ -7,8 +8,6 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-
-#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -45,14 +44,6 @@ QString summaryTail(const QString& summary)
     static const QRegularExpression tail(QStringLiteral("\\), (.*)$"), QRegularExpression::MultilineOption);
     const auto match = tail.match(summary.trimmed());
     return match.hasMatch() ? match.captured(1) : summary.trimmed();
-}
-
-double childCpuSeconds()
-{
-    rusage usage{};
-    getrusage(RUSAGE_CHILDREN, &usage);
-    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
-        + static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
 }  // namespace
