@@ -1,7 +1,9 @@
 // varnock-capture against a plain reader of the same stream: the bytes a
 // second it takes from varnock-sim at full speed while it writes 640 x 480
 // frames as PGM and as PNG files; and the frames a second it keeps at line
-// rates with 160 x 120 frames.
+// rates with 160 x 120 frames, also in every pixel format (capture_formats.cpp).
+#include "bench/capture_formats.h"
+#include "bench/child_cpu.h"
 #include "tests/driver/sim_child.h"
 #include "bench/e2e/stats.h"
 
@@ -14,7 +16,6 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -23,6 +24,7 @@
 #include <vector>
 
 using namespace varnock::driver;
+using varnock::bench::childCpuSeconds;
 
 namespace {
 
@@ -108,14 +110,6 @@ ReaderRun plainReader(double seconds)
     run.perRead = reads ? static_cast<double>(bytes) / static_cast<double>(reads) : 0;
     ::close(fd);
     return run;
-}
-
-double childCpuSeconds()
-{
-    rusage usage{};
-    getrusage(RUSAGE_CHILDREN, &usage);
-    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
-        + static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
 struct CaptureRun {
@@ -248,7 +242,8 @@ int main(int argc, char** argv)
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("varnock-capture against a plain reader of the same stream."));
     parser.addHelpOption();
-    const QCommandLineOption figure(QStringLiteral("figure"), QStringLiteral("all, full or line (all)."),
+    const QCommandLineOption figure(QStringLiteral("figure"),
+                                    QStringLiteral("all, full, line or formats (all: full and line)."),
                                     QStringLiteral("name"), QStringLiteral("all"));
     const QCommandLineOption rounds(QStringLiteral("rounds"), QStringLiteral("Rounds at full speed (3)."),
                                     QStringLiteral("n"), QStringLiteral("3"));
@@ -274,5 +269,12 @@ int main(int argc, char** argv)
             && ok;
     if (which == QLatin1String("all") || which == QLatin1String("line"))
         ok = measureLineRates(std::max(1, parser.value(lineSeconds).toInt()), parser.value(out)) && ok;
+    if (which == QLatin1String("formats")) {
+        for (const QString& protocol : {QStringLiteral("default"), QStringLiteral("custom")})
+            ok = varnock::bench::measureFormatsAtLineRate(921600, protocol,
+                                                          std::max(1, parser.value(lineSeconds).toInt()),
+                                                          parser.value(out))
+                && ok;
+    }
     return ok ? 0 : 1;
 }

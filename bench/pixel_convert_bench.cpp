@@ -24,19 +24,37 @@ constexpr int kRows = 480;
 constexpr int kRounds = 31;     // the median of these
 constexpr int kPerRound = 20;   // frames a round
 
-template <typename F>
-double medianMicroseconds(F&& once)
+double median(std::vector<double> v)
 {
-    std::vector<double> times;
-    for (int r = 0; r < kRounds; ++r) {
+    std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+    return v[v.size() / 2];
+}
+
+struct Timing {
+    double convert = 0;  // median microseconds a frame
+    double fill = 0;
+    double ratio = 0;    // median of the rounds' ratios
+};
+
+// The conversion and the fill take turns, a round each, so that both see the
+// same share of a machine that others load; each round's ratio is its own.
+template <typename Convert, typename Fill>
+Timing alternate(Convert&& convert, Fill&& fill)
+{
+    const auto perFrame = [](auto&& once) {
         const auto start = std::chrono::steady_clock::now();
         for (int i = 0; i < kPerRound; ++i)
             once(i);
-        times.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count()
-                        / kPerRound);
+        return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count()
+            / kPerRound;
+    };
+    std::vector<double> converts, fills, ratios;
+    for (int r = 0; r < kRounds; ++r) {
+        converts.push_back(perFrame(convert));
+        fills.push_back(perFrame(fill));
+        ratios.push_back(converts.back() / fills.back());
     }
-    std::nth_element(times.begin(), times.begin() + kRounds / 2, times.end());
-    return times[kRounds / 2];
+    return {median(converts), median(fills), median(ratios)};
 }
 
 // Keeps the compiler from dropping or merging stores whose result nobody reads.
@@ -52,7 +70,7 @@ int main()
     std::mt19937 random(29);
     std::size_t count = 0;
     const PixelFormatInfo* formats = pixelFormatTable(&count);
-    std::printf("%-12s %12s %12s %8s   (640 x 480, median of %d rounds; target ratio <= 3)\n", "format",
+    std::printf("%-12s %12s %12s %8s   (640 x 480, medians of %d alternating rounds; target ratio <= 3)\n", "format",
                 "convert us", "fill us", "ratio", kRounds);
     double worst = 0;
     for (std::size_t f = 0; f < count; ++f) {
@@ -66,34 +84,33 @@ int main()
             b = static_cast<uint8_t>(random());
         Picture picture;
         decodePixels(frame, payload.data(), picture);
-        const double convert = medianMicroseconds([&](int) {
+        const auto convert = [&](int) {
             decodePixels(frame, payload.data(), picture);
             clobber(picture.bytes.data());
             clobber(picture.levels.data());
-        });
-        double fill = 0;
+        };
+        Timing t;
         if (picture.kind == PictureKind::Grey16) {
-            fill = medianMicroseconds([&](int i) {
+            t = alternate(convert, [&](int i) {
                 std::fill(picture.levels.begin(), picture.levels.end(), static_cast<uint16_t>(i));
                 clobber(picture.levels.data());
             });
         } else if (picture.kind == PictureKind::Rgb) {
             // An RGB pixel is three bytes; filled as such, one colour.
             auto* first = reinterpret_cast<RgbPixel*>(picture.bytes.data());
-            fill = medianMicroseconds([&](int i) {
+            t = alternate(convert, [&](int i) {
                 const auto v = static_cast<uint8_t>(i);
                 std::fill(first, first + picture.pixelCount(), RgbPixel{v, static_cast<uint8_t>(v + 1), 7});
                 clobber(picture.bytes.data());
             });
         } else {
-            fill = medianMicroseconds([&](int i) {
+            t = alternate(convert, [&](int i) {
                 std::fill(picture.bytes.begin(), picture.bytes.end(), static_cast<uint8_t>(i));
                 clobber(picture.bytes.data());
             });
         }
-        const double ratio = convert / fill;
-        worst = std::max(worst, ratio);
-        std::printf("%-12s %12.1f %12.1f %8.2f\n", formats[f].word, convert, fill, ratio);
+        worst = std::max(worst, t.ratio);
+        std::printf("%-12s %12.1f %12.1f %8.2f\n", formats[f].word, t.convert, t.fill, t.ratio);
     }
     std::printf("worst ratio %.2f\n", worst);
     return 0;

@@ -1,5 +1,7 @@
 #include "core/bayer.h"
 
+#include <vector>
+
 namespace varnock::core {
 namespace {
 
@@ -60,6 +62,55 @@ void edgePixel(const Layout& l, const uint8_t* in, int32_t w, int32_t h, int32_t
     }
 }
 
+// vertical[x] is up[x] + down[x], the sum above and below that every site
+// of a row uses.
+
+// A green site: the row's colour left and right, the other above and below.
+template <int Colour>
+void greenSite(const uint16_t* __restrict vertical, const uint8_t* __restrict mid, int32_t x, uint8_t* __restrict px)
+{
+    px[1] = mid[x];
+    px[Colour] = static_cast<uint8_t>((mid[x - 1] + mid[x + 1] + 1) >> 1);
+    px[2 - Colour] = static_cast<uint8_t>((vertical[x] + 1) >> 1);
+}
+
+// A red or blue site: green from the four beside it, the third colour from
+// the four corners.
+template <int Colour>
+void colourSite(const uint16_t* __restrict vertical, const uint8_t* __restrict mid, int32_t x, uint8_t* __restrict px)
+{
+    px[Colour] = mid[x];
+    px[1] = static_cast<uint8_t>((vertical[x] + mid[x - 1] + mid[x + 1] + 2) >> 2);
+    px[2 - Colour] = static_cast<uint8_t>((vertical[x - 1] + vertical[x + 1] + 2) >> 2);
+}
+
+// Pixels 1 .. w - 2 of a row with all eight neighbours, two sites at a time
+// with the row's layout fixed at compile time, so the loop has no branch on
+// the site; the vertical sums first, in a loop the compiler vectorises.
+template <int Colour, bool GreenAtOdd>
+void innerRow(const uint8_t* __restrict up, const uint8_t* __restrict mid, const uint8_t* __restrict down, int32_t w,
+              uint16_t* __restrict vertical, uint8_t* __restrict out)
+{
+    for (int32_t x = 0; x < w; ++x)
+        vertical[x] = static_cast<uint16_t>(up[x] + down[x]);
+    int32_t x = 1;
+    for (; x + 1 < w - 1; x += 2) {
+        if (GreenAtOdd) {
+            greenSite<Colour>(vertical, mid, x, out + 3 * x);
+            colourSite<Colour>(vertical, mid, x + 1, out + 3 * x + 3);
+        } else {
+            colourSite<Colour>(vertical, mid, x, out + 3 * x);
+            greenSite<Colour>(vertical, mid, x + 1, out + 3 * x + 3);
+        }
+    }
+    if (x < w - 1) {
+        if (GreenAtOdd)
+            greenSite<Colour>(vertical, mid, x, out + 3 * x);
+        else
+            colourSite<Colour>(vertical, mid, x, out + 3 * x);
+    }
+}
+
 }  // namespace
 
 int bayerSite(PixelFormat mosaic, int32_t x, int32_t y)
@@ -73,6 +124,7 @@ void demosaic(PixelFormat mosaic, const uint8_t* in, int32_t w, int32_t h, uint8
         return;
     const Layout l = layoutOf(mosaic);
     const std::size_t stride = static_cast<std::size_t>(w);
+    std::vector<uint16_t> vertical(stride);
     for (int32_t y = 0; y < h; ++y) {
         uint8_t* out = rgb + static_cast<std::size_t>(y) * stride * 3;
         if (y == 0 || y == h - 1 || w < 3) {
@@ -86,22 +138,14 @@ void demosaic(PixelFormat mosaic, const uint8_t* in, int32_t w, int32_t h, uint8
         const uint8_t* down = mid + stride;
         // The row's two sites: green at one parity, red or blue at the other.
         const int atOdd = siteOf(l, 1, y);
-        const int greenParity = atOdd == 1 ? 1 : 0;
-        const int colour = atOdd == 1 ? siteOf(l, 0, y) : atOdd;  // the row's red or blue
-        for (int32_t x = 1; x < w - 1; ++x) {
-            uint8_t* px = out + 3 * x;
-            if ((x & 1) == greenParity) {
-                // Green: the row's colour left and right, the other above and below.
-                px[1] = mid[x];
-                px[colour] = static_cast<uint8_t>((mid[x - 1] + mid[x + 1] + 1) >> 1);
-                px[2 - colour] = static_cast<uint8_t>((up[x] + down[x] + 1) >> 1);
-            } else {
-                px[colour] = mid[x];
-                px[1] = static_cast<uint8_t>((up[x] + down[x] + mid[x - 1] + mid[x + 1] + 2) >> 2);
-                px[2 - colour] =
-                    static_cast<uint8_t>((up[x - 1] + up[x + 1] + down[x - 1] + down[x + 1] + 2) >> 2);
-            }
-        }
+        const bool greenAtOdd = atOdd == 1;
+        const int colour = greenAtOdd ? siteOf(l, 0, y) : atOdd;  // the row's red or blue
+        if (colour == 0)
+            greenAtOdd ? innerRow<0, true>(up, mid, down, w, vertical.data(), out)
+                       : innerRow<0, false>(up, mid, down, w, vertical.data(), out);
+        else
+            greenAtOdd ? innerRow<2, true>(up, mid, down, w, vertical.data(), out)
+                       : innerRow<2, false>(up, mid, down, w, vertical.data(), out);
         edgePixel(l, in, w, h, w - 1, y, out + 3 * (w - 1));
     }
 }

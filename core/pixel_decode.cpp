@@ -13,29 +13,66 @@ uint8_t clampByte(int v)
     return static_cast<uint8_t>(std::clamp(v, 0, 255));
 }
 
-void rgb565(unsigned word, uint8_t* rgb)
+// Each byte of an RGB565 word holds whole bits of the three channels, so a
+// pixel is the OR of two 256-entry tables, one a byte; an entry holds the
+// pixel's red, green and blue bytes in memory order, plus a spare fourth.
+struct Rgb565Tables {
+    uint32_t low[256];   // GGGBBBBB: green's low bits, blue
+    uint32_t high[256];  // RRRRRGGG: red, green's high bits
+
+    Rgb565Tables()
+    {
+        for (unsigned byte = 0; byte < 256; ++byte) {
+            // A field widened to 8 bits by repeating its top bits below:
+            // 31 becomes 255, 0 stays 0.
+            const unsigned blue = byte & 0x1F, greenLow = byte >> 5;
+            const uint8_t lowBytes[4] = {0, static_cast<uint8_t>(greenLow << 2),
+                                         static_cast<uint8_t>(blue << 3 | blue >> 2), 0};
+            const unsigned red = byte >> 3, greenHigh = byte & 7;
+            const uint8_t highBytes[4] = {static_cast<uint8_t>(red << 3 | red >> 2),
+                                          static_cast<uint8_t>(greenHigh << 5 | greenHigh >> 1), 0, 0};
+            std::memcpy(&low[byte], lowBytes, 4);
+            std::memcpy(&high[byte], highBytes, 4);
+        }
+    }
+};
+
+const Rgb565Tables& rgb565Tables()
 {
-    const unsigned r = word >> 11, g = (word >> 5) & 0x3F, b = word & 0x1F;
-    // The top bits repeated below: 31 becomes 255, 0 stays 0.
-    rgb[0] = static_cast<uint8_t>((r << 3) | (r >> 2));
-    rgb[1] = static_cast<uint8_t>((g << 2) | (g >> 4));
-    rgb[2] = static_cast<uint8_t>((b << 3) | (b >> 2));
+    static const Rgb565Tables tables;
+    return tables;
+}
+
+// n >= 1 pixels; lo is the offset of a word's low byte. Every pixel but the
+// last is stored four bytes wide, its spare byte overwritten by the next.
+void rgb565Row(const uint8_t* in, std::size_t n, int lo, uint8_t* px)
+{
+    const Rgb565Tables& t = rgb565Tables();
+    const int hi = 1 - lo;
+    for (std::size_t i = 0; i + 1 < n; ++i, in += 2, px += 3) {
+        const uint32_t pixel = t.low[in[lo]] | t.high[in[hi]];
+        std::memcpy(px, &pixel, 4);
+    }
+    const uint32_t last = t.low[in[lo]] | t.high[in[hi]];
+    std::memcpy(px, &last, 3);
 }
 
 // The BT.601 products of every possible byte, and a clamp by table, so that
-// a pixel costs additions and look-ups only.
+// a pixel costs additions and look-ups only. Luma carries a bias of 384 << 8
+// that keeps every sum positive, so a sum shifted is the clamp's index as it
+// is (no sign to extend, nothing to add).
 struct YuvTables {
-    int luma[256];     // 298 (Y - 16) + 128
+    int luma[256];     // 298 (Y - 16) + 128 + (384 << 8)
     int redV[256];     // 409 (V - 128)
     int greenU[256];   // -100 (U - 128)
     int greenV[256];   // -208 (V - 128)
     int blueU[256];    // 516 (U - 128)
-    uint8_t clamp[1024];  // (sum >> 8) + 384 -> 0..255
+    uint8_t clamp[1024];  // sum >> 8 -> 0..255
 
     YuvTables()
     {
         for (int i = 0; i < 256; ++i) {
-            luma[i] = 298 * (i - 16) + 128;
+            luma[i] = 298 * (i - 16) + 128 + (384 << 8);
             redV[i] = 409 * (i - 128);
             greenU[i] = -100 * (i - 128);
             greenV[i] = -208 * (i - 128);
@@ -44,7 +81,7 @@ struct YuvTables {
         for (int i = 0; i < 1024; ++i)
             clamp[i] = clampByte(i - 384);
     }
-    uint8_t out(int sum) const { return clamp[(sum >> 8) + 384]; }
+    uint8_t out(int sum) const { return clamp[static_cast<unsigned>(sum) >> 8]; }
 };
 
 const YuvTables& yuvTables()
@@ -94,10 +131,8 @@ void decodePixels(const FrameFormat& frame, const uint8_t* payload, Picture& out
     }
     case PixelFormat::Rgb565Le:
     case PixelFormat::Rgb565Be: {
-        const int lo = frame.pixels == PixelFormat::Rgb565Le ? 0 : 1;
-        uint8_t* px = out.bytes.data();
-        for (std::size_t i = 0; i < n; ++i, in += 2, px += 3)
-            rgb565(static_cast<unsigned>(in[lo] | in[1 - lo] << 8), px);
+        if (n > 0)
+            rgb565Row(in, n, frame.pixels == PixelFormat::Rgb565Le ? 0 : 1, out.bytes.data());
         return;
     }
     case PixelFormat::Rgb888:
