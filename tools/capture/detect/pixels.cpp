@@ -35,6 +35,21 @@ Smoothness smoothness(const std::vector<uint8_t>& bytes, uint64_t phase, uint64_
     return s;
 }
 
+// How smooth the low byte's low 5 bits are: RGB565's blue, smooth in a
+// picture; a 16-bit grey's lowest bits are not.
+double lowBitsSmoothness(const std::vector<uint8_t>& bytes, bool highFirst)
+{
+    return smoothness(bytes, highFirst ? 1 : 0, 2, 0x1F).ratio();
+}
+
+// Two-byte pixels in the byte order found: RGB565 or 16-bit grey.
+core::PixelFormat twoByteFormat(bool rgb565, bool highFirst)
+{
+    if (rgb565)
+        return highFirst ? core::PixelFormat::Rgb565Be : core::PixelFormat::Rgb565Le;
+    return highFirst ? core::PixelFormat::Grey16Be : core::PixelFormat::Grey16Le;
+}
+
 std::string ratioText(double v)
 {
     char text[16];
@@ -115,12 +130,9 @@ PixelLayout pixelLayout(const std::vector<uint8_t>& bytes)
     }
     // Two-byte pixels: the smooth byte is the high one.
     const bool highFirst = rEven < rOdd;
-    const double blue = smoothness(bytes, highFirst ? 1 : 0, 2, 0x1F).ratio();
+    const double blue = lowBitsSmoothness(bytes, highFirst);
     const bool rgb565 = blue < 0.6;
-    if (rgb565)
-        layout.format = highFirst ? core::PixelFormat::Rgb565Be : core::PixelFormat::Rgb565Le;
-    else
-        layout.format = highFirst ? core::PixelFormat::Grey16Be : core::PixelFormat::Grey16Le;
+    layout.format = twoByteFormat(rgb565, highFirst);
     layout.sure = smooth < 0.5 && (blue < 0.45 || blue > 0.8);
     layout.why = "high byte smooth (" + ratioText(smooth) + "), low byte rough (" + ratioText(rough) + "), its low 5 bits "
         + (rgb565 ? "smooth" : "rough") + " (" + ratioText(blue) + ")";
@@ -144,12 +156,9 @@ PixelLayout pairedBytes(const std::vector<uint8_t>& bytes)
     }
     const double topEven = smoothness(bytes, 0, 2, 0xE0).ratio(), topOdd = smoothness(bytes, 1, 2, 0xE0).ratio();
     const bool highFirst = topEven < topOdd;
-    const double blue = smoothness(bytes, highFirst ? 1 : 0, 2, 0x1F).ratio();
+    const double blue = lowBitsSmoothness(bytes, highFirst);
     const bool rgb565 = blue < 0.6;
-    if (rgb565)
-        layout.format = highFirst ? core::PixelFormat::Rgb565Be : core::PixelFormat::Rgb565Le;
-    else
-        layout.format = highFirst ? core::PixelFormat::Grey16Be : core::PixelFormat::Grey16Le;
+    layout.format = twoByteFormat(rgb565, highFirst);
     layout.why = "neighbouring bytes unlike (" + ratioText(step1) + ") but bytes two apart smooth (" + ratioText(step2)
         + "): two bytes a pixel, the " + (highFirst ? "first" : "second") + " one's top bits the slowest";
     return layout;
@@ -165,12 +174,11 @@ PixelLayout twoBytePixels(const std::vector<uint8_t>& bytes)
     if (std::max(rEven, rOdd) < 1.15 * std::min(rEven, rOdd))
         return layout;
     const bool highFirst = rEven < rOdd;
-    const double blue = smoothness(bytes, highFirst ? 1 : 0, 2, 0x1F).ratio();
+    const double blue = lowBitsSmoothness(bytes, highFirst);
     // RGB565's low byte holds blue in its low 5 bits, smoother than the
     // byte whose top bits are green's lowest; a 16-bit grey's low bits are not.
     const bool rgb565 = blue < 0.9 * std::max(rEven, rOdd);
-    layout.format = rgb565 ? (highFirst ? core::PixelFormat::Rgb565Be : core::PixelFormat::Rgb565Le)
-                           : (highFirst ? core::PixelFormat::Grey16Be : core::PixelFormat::Grey16Le);
+    layout.format = twoByteFormat(rgb565, highFirst);
     layout.why = "two bytes a pixel, the " + std::string(highFirst ? "first" : "second") + " the smoother ("
         + ratioText(rEven) + ", " + ratioText(rOdd) + "), the other's low 5 bits " + (rgb565 ? "smooth" : "rough") + " ("
         + ratioText(blue) + ")";
