@@ -37,8 +37,12 @@ while IFS='|' read -r folders files; do
   done
 done <<<"$rows"
 
+# A lookup, not `printf | grep -q`: under pipefail grep's early exit can
+# fail the printf, which made a listed file look missing now and then.
+declare -A isListed
+for file in "${listed[@]}"; do isListed[$file]=1; done
 while read -r file; do
-  if ! printf '%s\n' "${listed[@]}" | grep -qxF "$file"; then
+  if [ -z "${isListed[$file]:-}" ]; then
     echo "$file is not in the README's Porting table"
     failures=$((failures + 1))
   fi
