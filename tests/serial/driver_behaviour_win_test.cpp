@@ -65,6 +65,8 @@ double timedWithRescue(ScriptedDriver& driver, const std::function<void()>& call
     return seconds;
 }
 
+// Each test has COM names of its own: ctest runs them side by side, and the
+// guard the line takes for a name is one object in the Wine server they share.
 class DriverBehaviour : public ::testing::Test {
 protected:
     ScriptedDriver driver;
@@ -75,7 +77,7 @@ protected:
 // device pulled out, from either call.
 TEST_F(DriverBehaviour, ALineThatFailsIsLostOnceAndClosedAtOnce)
 {
-    int n = 20;
+    int n = 50;
     for (const DWORD code : {5ul, 22ul, 31ul, 995ul, 1167ul, 1617ul}) {
         for (const bool fromRead : {true, false}) {
             const QString name = QStringLiteral("COM%1").arg(n++);
