@@ -84,7 +84,8 @@ TEST(CaptureDetect, PausesGiveTheFrameLengthOfAStillPicture)
     // Bars with pauses: no flag could lead the rows, and N comes from the pauses.
     const auto sim = startSim({"--pattern", "bars", "--cols", "64", "--rows", "48", "--gap", "60", "--baud", "921600"},
                               &path);
-    const Finished run = runCapture({"--device", path, "--baud", "921600", "--detect", "--seconds", "5"});
+    // Room for a loaded machine: a reader that falls behind hides the pauses for a while; it stops once sure.
+    const Finished run = runCapture({"--device", path, "--baud", "921600", "--detect", "--seconds", "10"});
     ASSERT_EQ(run.status, 0) << joined(run).toStdString();
     EXPECT_EQ(run.lines[0], QStringLiteral("--cols 64 --rows 48 --protocol default --pixels grey8"));
     EXPECT_NE(run.lines[2].indexOf(QStringLiteral("frame length 3072 bytes from the pauses between frames")), -1)
